@@ -1,0 +1,29 @@
+// The program's entry and the conversion of one file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The whole run: the usage screen without arguments, otherwise "/t" and the file
+// specification, the search, and one conversion per matching file. Returns the exit
+// status, which is always 0.
+int RunCommandLine(int argc, char** argv);
+
+// The non-switch arguments joined by single blanks (each "/t" sets g_writeFluff).
+struct CommandLine {
+    std::string fileSpec;
+    std::vector<std::string> pieces; // the non-switch arguments, in order
+};
+CommandLine ParseArguments(int argc, char** argv);
+
+// The paths of every file to convert, all listed before the first is converted so
+// that the batch's own outputs never become its inputs.
+std::vector<std::string> ListInputs(const CommandLine& commandLine);
+
+// Converts the file at `path`: the path line, the trace, the fluff text with "/t",
+// and the MTF file beside it. Reports what fails on standard output and returns.
+void ConvertFile(const char* path);
+
+// The path with the last four characters of its file name replaced by `extension`
+// (".MTF" or ".TXT"); the directory part is kept whole.
+std::string OutputName(const std::string& path, const char* extension);

@@ -1,0 +1,264 @@
+// The HMP reader: fields are read in file order, each trace line written as soon as
+// the values it shows have been read.
+#include "hmp/read_design.h"
+
+#include <cstring>
+
+#include "hmp/byte_reader.h"
+#include "hmp/enum_text.h"
+#include "tables/code_tables.h"
+
+namespace {
+
+constexpr std::uint8_t kDashByte = 0x97; // the code page's dash, stored in BF2 values
+
+constexpr ValueText kDesignTypeLines[] = {
+    {DesignStandard, "Standard Design\n"},
+    {DesignModified, "Modified Design\n"},
+    {DesignCustom, "Custom Design\n"},
+};
+constexpr ValueText kTechBaseLines[] = {
+    {TechInnerSphere, "Inner Sphere\n"},
+    {TechClan, "Clan\n"},
+    {TechMixed, "Mixed\n"},
+};
+// The Omnimech configurations have no line of their own here.
+constexpr ValueText kConfigLines[] = {
+    {ConfigBiped, "Biped Type\n"},
+    {ConfigQuad, "Quad Type\n"},
+    {ConfigLam, "LAM Type\n"},
+    {ConfigArmless, "Armless Type\n"},
+};
+constexpr ValueText kStructureLines[] = {
+    {StructureStandard, "Standard Internal\n"}, {StructureEndoSteel, "Endo Steel\n"},
+    {StructureComposite, "Composite IS\n"},     {StructureReinforced, "Reinforced IS\n"},
+    {StructureUtilityMech, "Utility Mech IS\n"},
+};
+constexpr ValueText kEngineLines[] = {
+    {EngineFusion, "Fusion Engine\n"},   {EngineXl, "XL Engine\n"},
+    {EngineXxl, "XXL Engine\n"},         {EngineCompact, "Compact Engine\n"},
+    {EngineIce, "I.C.E. Engine\n"},
+};
+constexpr ValueText kArmorLines[] = {
+    {ArmorStandard, "Standard Armor\n"},        {ArmorFerroFibrous, "Ferro-Fibrous\n"},
+    {ArmorStealth, "Stealth Armor\n"},          {ArmorReactive, "Reactive Armor\n"},
+    {ArmorLaserReflec, "Laser Reflec Armor\n"}, {ArmorHardened, "Hardened Armor\n"},
+    {ArmorLightFf, "Light FF Armor\n"},         {ArmorHeavyFf, "Heavy FF Armor\n"},
+    {ArmorPatchwork, "Patchwork Armor\n"},
+};
+constexpr ValueText kMyomerLines[] = {
+    {MyomerStandard, "Standard Myomer\n"},
+    {MyomerTripleStrength, "Triple-Strength Myomer\n"},
+    {MyomerMasc, "MASC\n"},
+};
+
+// A conditional line: written only when the table has a text for the value.
+void TraceLineFor(std::FILE* trace, std::span<const ValueText> table, std::uint16_t value) {
+    if (const char* line = TextFor(table, value)) std::fputs(line, trace);
+}
+
+// Type 2 is a Compact sink for the Inner Sphere and a Laser sink for the Clans, and
+// nothing for any other tech base.
+const char* HeatSinkLine(std::uint16_t heatSinkType) {
+    switch (heatSinkType) {
+    case HeatSinkSingle: return "Single Sinks\n";
+    case HeatSinkDouble: return "Double Sinks\n";
+    case HeatSinkCompactOrLaser:
+        if (g_techBase == TechInnerSphere) return "Compact Sinks\n";
+        if (g_techBase == TechClan) return "Laser Sinks\n";
+        return nullptr;
+    default: return nullptr;
+    }
+}
+
+// A text of `length` stored bytes, of which the design keeps at most 255; the rest is
+// passed over so that the next field starts where the stored length puts it.
+void ReadText(std::FILE* in, std::uint16_t length, char (&text)[kMaxTextLength + 1]) {
+    const std::size_t kept = length < kMaxTextLength ? length : kMaxTextLength;
+    ReadBytes(in, text, kept);
+    text[kept] = '\0';
+    Skip(in, length - kept);
+}
+
+void ReadNames(std::FILE* in, MechDesign& design, std::FILE* trace) {
+    const std::uint16_t mechNameLength = ReadU16(in);
+    std::fprintf(trace, "Name Length: %i\n", mechNameLength);
+    ReadText(in, mechNameLength, design.mechName);
+    std::fprintf(trace, "Mech Name: %s\n", design.mechName);
+
+    const std::uint16_t modelNameLength = ReadU16(in);
+    std::fprintf(trace, "Model Name Length: %i\n", modelNameLength);
+    ReadText(in, modelNameLength, design.modelName);
+    std::fprintf(trace, "Model Name: %s\n", design.modelName);
+}
+
+// The block behind the model name: era, rules level, cost, the BF2 values and string.
+void ReadBattleValues(std::FILE* in, MechDesign& design, std::FILE* trace) {
+    std::uint8_t block[34];
+    ReadBytes(in, block, sizeof block);
+    design.era = U16At(block + 0);
+    design.rulesLevel = U16At(block + 2);
+    design.cost = static_cast<std::int32_t>(U32At(block + 4));
+    // block + 8 to + 29 and + 32, + 33 are not used
+    const std::uint16_t bf2Length = U16At(block + 30);
+    std::fprintf(trace, "Cost:%i\n", static_cast<int>(design.cost));
+    std::fprintf(trace, "Rules Level: %i\n", design.rulesLevel);
+    std::fprintf(trace, "Year/Era: %i\n", design.era);
+
+    for (int i = 0; i < 6; ++i) {
+        char* value = design.bf2Values[i];
+        const std::size_t width = i < 5 ? 2 : 1;
+        ReadBytes(in, value, width);
+        value[width] = '\0';
+        // The dash stands behind a digit, or alone in the one-character value.
+        char& last = value[width - 1];
+        if (static_cast<std::uint8_t>(last) == kDashByte) last = '-';
+    }
+    std::fprintf(trace, "BF2: %s %s %s %s %s  %s\n", design.bf2Values[0], design.bf2Values[1],
+                 design.bf2Values[2], design.bf2Values[3], design.bf2Values[4],
+                 design.bf2Values[5]);
+    Skip(in, 3); // not used
+
+    // The stored length counts 16 bytes more than the string holds (in 16 bits).
+    ReadText(in, static_cast<std::uint16_t>(bf2Length - 16), design.bf2String);
+    std::fprintf(trace, "BF2String: %s\n", design.bf2String);
+}
+
+void ReadChassis(std::FILE* in, MechDesign& design, std::FILE* trace) {
+    std::uint8_t block[20];
+    ReadBytes(in, block, sizeof block);
+    design.techBase = U16At(block + 0);
+    g_techBase = design.techBase; // every name from here on follows this design's list
+    design.config = U16At(block + 2);
+    design.structureType = U16At(block + 4);
+    design.engineRating = U16At(block + 6);
+    design.engineType = U16At(block + 8);
+    design.walkMP = U16At(block + 10);
+    design.jumpMP = U16At(block + 12);
+    design.heatSinkCount = U16At(block + 14);
+    design.heatSinkType = U16At(block + 16);
+    design.armorType = U16At(block + 18);
+
+    TraceLineFor(trace, kTechBaseLines, design.techBase);
+    TraceLineFor(trace, kConfigLines, design.config);
+    TraceLineFor(trace, kStructureLines, design.structureType);
+    std::fprintf(trace, "Engine Rating: %i\n", design.engineRating);
+    TraceLineFor(trace, kEngineLines, design.engineType);
+    std::fprintf(trace, "WalkMP: %i\n", design.walkMP);
+    std::fprintf(trace, "JumpMP: %i\n", design.jumpMP);
+    std::fprintf(trace, "Heatsinks: %i\n", design.heatSinkCount);
+    if (const char* line = HeatSinkLine(design.heatSinkType)) std::fputs(line, trace);
+    TraceLineFor(trace, kArmorLines, design.armorType);
+}
+
+// Nine groups of three numbers: groups 1 to 8 hold a location's front armor in the
+// middle number, group 9 the three rear armor values.
+void ReadArmor(std::FILE* in, MechDesign& design, std::FILE* trace) {
+    std::uint8_t block[54];
+    ReadBytes(in, block, sizeof block);
+    for (int location = 0; location < LocationCount; ++location)
+        design.armor[location] = U16At(block + 6 * location + 2);
+    for (int rear = 0; rear < 3; ++rear) design.rearArmor[rear] = U16At(block + 48 + 2 * rear);
+
+    const std::uint16_t* front = design.armor;
+    std::fprintf(trace,
+                 "Armor: LA:%i RA:%i LL:%i RL:%i LT:%i RT:%i CT:%i HD:%i LR:%i RR:%i CR:%i\n",
+                 front[LeftArm], front[RightArm], front[LeftLeg], front[RightLeg],
+                 front[LeftTorso], front[RightTorso], front[CenterTorso], front[Head],
+                 design.rearArmor[RearLeftTorso], design.rearArmor[RearRightTorso],
+                 design.rearArmor[RearCenterTorso]);
+}
+
+// Copies a weapon entry's text to the trace up to its first zero byte and passes
+// over all `length` bytes of it, holding no more than a small buffer at a time.
+void TraceEntryText(std::FILE* in, std::uint16_t length, std::FILE* trace) {
+    char chunk[1024];
+    bool ended = false; // a zero byte has been met: the rest is not shown
+    std::size_t left = length;
+    while (left > 0 && !ended) {
+        const std::size_t want = left < sizeof chunk ? left : sizeof chunk;
+        const std::size_t got = std::fread(chunk, 1, want, in);
+        const void* zero = std::memchr(chunk, '\0', got);
+        const std::size_t shown = zero ? static_cast<const char*>(zero) - chunk : got;
+        std::fwrite(chunk, 1, shown, trace);
+        ended = zero != nullptr || got < want; // bytes past the end of the file are zero
+        left -= got;
+    }
+    if (left > 0) Skip(in, left);
+}
+
+// Every entry the file claims is read (so the slot codes are found where the file
+// puts them) and traced; the design keeps the first kMaxWeapons of them.
+void ReadWeapons(std::FILE* in, MechDesign& design, std::FILE* trace) {
+    std::uint8_t block[4];
+    ReadBytes(in, block, sizeof block);
+    design.myomerType = U16At(block + 0);
+    design.weaponCount = U16At(block + 2);
+    TraceLineFor(trace, kMyomerLines, design.myomerType);
+    std::fprintf(trace, "Number of Weapons: %i\n", design.weaponCount);
+
+    for (int i = 0; i < design.weaponCount; ++i) {
+        std::uint8_t fields[12];
+        ReadBytes(in, fields, sizeof fields);
+        const WeaponEntry entry = {U16At(fields + 0), U16At(fields + 2), U16At(fields + 4),
+                                   U16At(fields + 6)};
+        const std::uint16_t extra = U16At(fields + 8); // shown, not kept
+        const std::uint16_t textLength = U16At(fields + 10);
+        if (i < kMaxWeapons) design.weapons[i] = entry;
+
+        std::fprintf(trace, "Weapon #%i : %i %s %s Ammo:%i ?%i ", i, entry.count,
+                     EquipmentName(entry.typeCode).c_str(),
+                     LocationName(entry.locationCode).c_str(), entry.ammo, extra);
+        TraceEntryText(in, textLength, trace);
+        std::fputc('\n', trace);
+    }
+    std::fputs("\nCritical Slots:\n\n", trace);
+}
+
+// Eight blocks of twelve codes, in the file's location order.
+void ReadCriticalSlots(std::FILE* in, MechDesign& design, std::FILE* trace) {
+    for (int location = 0; location < LocationCount; ++location) {
+        std::uint8_t block[4 * kSlotsPerLocation];
+        ReadBytes(in, block, sizeof block);
+        SlotCode* slots = SlotsOf(design, static_cast<Location>(location));
+        std::fputs(kLocationHeading[location], trace);
+        for (int slot = 0; slot < kSlotsPerLocation; ++slot) {
+            slots[slot] = U32At(block + 4 * slot);
+            std::fprintf(trace, "%s\n", EquipmentName(slots[slot]).c_str());
+        }
+        std::fputc('\n', trace);
+    }
+}
+
+} // namespace
+
+void ReadDesign(std::FILE* in, MechDesign& design, std::FILE* trace) {
+    ReadBytes(in, design.version, 5);
+    design.version[5] = '\0';
+    std::fprintf(trace, "Version: %s\n", design.version);
+
+    std::uint8_t header[14]; // offsets 5 to 18
+    ReadBytes(in, header, sizeof header);
+    design.designType = header[0];
+    // offsets 6 to 8 are not used
+    std::memcpy(design.clanFactionFlags, header + 4, 3);
+    // offset 12 is not used
+    std::memcpy(design.isFactionFlags, header + 8, 3);
+    // offset 16 is not used
+    design.tonnage = U16At(header + 12);
+    TraceLineFor(trace, kDesignTypeLines, design.designType);
+    const std::uint8_t* clan = design.clanFactionFlags;
+    const std::uint8_t* is = design.isFactionFlags;
+    std::fprintf(trace, "Clan Flags: %s\n", ClanFactions(clan[0], clan[1], clan[2]).c_str());
+    std::fprintf(trace, "IS Flags: %s\n", InnerSphereFactions(is[0], is[1], is[2]).c_str());
+
+    ReadNames(in, design, trace);
+    ReadBattleValues(in, design, trace);
+    ReadChassis(in, design, trace);
+    ReadArmor(in, design, trace);
+    ReadWeapons(in, design, trace);
+    ReadCriticalSlots(in, design, trace);
+
+    std::fprintf(trace, "Tonnage:%i\n", design.tonnage);
+    std::fputc('\n', trace);
+}

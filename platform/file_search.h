@@ -1,0 +1,28 @@
+// What the batch needs from the platform: the wildcard search over one directory,
+// the separator that ends a path's directory part, and a file's identity.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct SearchEntry {
+    std::string name; // within its directory, without any directory part
+    bool isDirectory;
+};
+
+// The entries of the file specification's directory whose names match its last
+// component, in the order in which the platform's search gives them. Empty when
+// nothing matches or the directory cannot be read. "." and ".." may be among them.
+std::vector<SearchEntry> FindMatches(const std::string& fileSpec);
+
+// The character after which a path's directory part ends.
+char PathSeparator();
+
+// Whether the file at `path` is the very file that `file` has open (same device and
+// file, not the same spelling). False when `path` names no existing file.
+bool IsSameFile(std::FILE* file, const std::string& path);
+
+// Lets a write to a console that has gone away fail like any other write, instead of
+// ending the process.
+void IgnoreBrokenPipe();

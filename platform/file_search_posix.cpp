@@ -1,0 +1,75 @@
+// The file search for platforms without FindFirstFileA: list the directory named by
+// everything up to the last '/', and keep the names that match the last component.
+#include "platform/file_search.h"
+
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// '*' matches any run of characters, '?' exactly one, anything else itself, with
+// ASCII letters compared without regard to case, as on the program's own platform.
+bool WildcardMatch(const char* pattern, const char* name) {
+    const char* starPattern = nullptr; // just behind the last '*' seen
+    const char* starName = nullptr;    // where that '*' began to match
+    while (*name != '\0') {
+        if (*pattern == '*') {
+            starPattern = ++pattern;
+            starName = name;
+        } else if (*pattern != '\0' && (*pattern == '?' || FoldCase(*pattern) == FoldCase(*name))) {
+            ++pattern;
+            ++name;
+        } else if (starPattern != nullptr) {
+            pattern = starPattern; // let the last '*' swallow one more character
+            name = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode); // follows links
+}
+
+} // namespace
+
+std::vector<SearchEntry> FindMatches(const std::string& fileSpec) {
+    std::vector<SearchEntry> matches;
+    const std::size_t slash = fileSpec.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : fileSpec.substr(0, slash + 1);
+    const std::string pattern = fileSpec.substr(directory.size());
+    if (pattern.empty()) return matches;
+
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return matches;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && pattern[0] != '.') continue; // hidden names need an explicit dot
+        if (WildcardMatch(pattern.c_str(), name))
+            matches.push_back({name, IsDirectory(directory + name)});
+    }
+    closedir(dir);
+    // readdir's order is arbitrary; give the batch a stable one.
+    std::sort(matches.begin(), matches.end(),
+              [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
+    return matches;
+}
+
+char PathSeparator() { return '/'; }
+
+bool IsSameFile(std::FILE* file, const std::string& path) {
+    struct stat open;
+    struct stat named;
+    return fstat(fileno(file), &open) == 0 && stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }

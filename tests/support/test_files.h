@@ -1,0 +1,35 @@
+// Files and processes for the tests: a private directory, whole-file reads and
+// writes, and a run of the real program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test_files {
+
+// A fresh empty directory, removed with everything in it when the object goes.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path path;
+};
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& file); // empty when missing
+
+struct RunResult {
+    std::string output; // standard output, byte for byte
+    int status;         // the exit status; -1 when the program did not exit normally
+};
+
+// Runs `program` with `args` (each passed as one argument, unexpanded) in `directory`.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& directory);
+
+// The vorlis binary of this build.
+RunResult RunVorlis(const std::vector<std::string>& args, const std::filesystem::path& directory);
+
+} // namespace test_files
