@@ -38,6 +38,16 @@ std::string ReadFile(const std::filesystem::path& file) {
     return bytes.str();
 }
 
+std::string PlatformText(const std::string& text) {
+#ifdef _WIN32
+    std::string converted;
+    for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return converted;
+#else
+    return text;
+#endif
+}
+
 namespace {
 
 #ifdef _WIN32

@@ -20,6 +20,10 @@ struct TempDir {
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& file); // empty when missing
 
+// `text` with every "\n" as the platform's text-mode line end: what a text stream
+// stores for it (CR LF on Windows, LF elsewhere). Expected outputs go through this.
+std::string PlatformText(const std::string& text);
+
 struct RunResult {
     std::string output; // standard output, byte for byte
     int status;         // the exit status; -1 when the program did not exit normally
