@@ -13,8 +13,8 @@ constexpr auto W = hmp_builder::MakeWeapon;
 
 namespace {
 
-constexpr SlotCode Rear = 0x10000;      // the slot holds a rear-facing weapon
-constexpr SlotCode SplitBit = 0x20000;  // the part of a split weapon in its second location
+constexpr SlotCode Rear = 0x10000;     // the slot holds a rear-facing weapon
+constexpr SlotCode SplitBit = 0x20000; // the part of a split weapon in its second location
 constexpr SlotCode Count(unsigned rounds) { return rounds << 16; }
 
 // A 65-ton Inner Sphere fire-support biped with missiles, lasers and their ammunition.
@@ -43,11 +43,11 @@ Design Warden() {
     d.armor = {20, 24, 26, 20, 24, 26, 9, 31}; // LA LT LL RA RT RL HD CT
     d.rearArmor = {7, 7, 10};
     d.weapons = {
-        W(1, 98, 2, 16, "LRM 15"),        // ISLRM15 in the left torso
-        W(1, 105, 5, 15, "SRM 6"),        // ISSRM6 in the right torso
-        W(2, 56, 1, 0, "Medium Laser"),   // two ISMediumLaser in the left arm
-        W(1, 56, 4, 0, "Medium Laser"),   // ISMediumLaser in the right arm
-        W(1, 57, 16, 0, "Small Laser"),   // ISSmallLaser, rear center torso
+        W(1, 98, 2, 16, "LRM 15"),      // ISLRM15 in the left torso
+        W(1, 105, 5, 15, "SRM 6"),      // ISSRM6 in the right torso
+        W(2, 56, 1, 0, "Medium Laser"), // two ISMediumLaser in the left arm
+        W(1, 56, 4, 0, "Medium Laser"), // ISMediumLaser in the right arm
+        W(1, 57, 16, 0, "Small Laser"), // ISSmallLaser, rear center torso
     };
     d.slots = hmp_builder::BipedSlots();
     d.slots[LeftArm][4] = 56;
@@ -96,11 +96,11 @@ Design Kestrel() {
     d.armor = {18, 20, 24, 18, 20, 24, 9, 26};
     d.rearArmor = {6, 6, 8};
     d.weapons = {
-        W(1, 51, 4, 0, "ER Large Laser"),     // CLERLargeLaser, right arm
-        W(2, 52, 1, 0, "ER Medium Laser"),    // two CLERMediumLaser, left arm
-        W(1, 84, 2, 15, "Streak SRM 6"),      // CLStreakSRM6, left torso
-        W(1, 70, 8, 100, "Machine Gun"),      // CLMG, center torso
-        W(1, 52, 16, 0, "ER Medium Laser"),   // CLERMediumLaser, rear center torso
+        W(1, 51, 4, 0, "ER Large Laser"),   // CLERLargeLaser, right arm
+        W(2, 52, 1, 0, "ER Medium Laser"),  // two CLERMediumLaser, left arm
+        W(1, 84, 2, 15, "Streak SRM 6"),    // CLStreakSRM6, left torso
+        W(1, 70, 8, 100, "Machine Gun"),    // CLMG, center torso
+        W(1, 52, 16, 0, "ER Medium Laser"), // CLERMediumLaser, rear center torso
     };
     d.slots = hmp_builder::BipedSlots();
     d.slots[RightArm][4] = 51;
@@ -144,9 +144,9 @@ Design Bulwark() {
     d.armor = {30, 28, 30, 30, 28, 30, 9, 36};
     d.rearArmor = {8, 8, 12};
     d.weapons = {
-        W(1, 65, 5, 10, "AC/20"),           // ISAC20, right torso (split into the center)
-        W(1, 58, 2, 0, "PPC"),              // ISPPC, left torso
-        W(2, 57, 7, 0, "Small Laser"),      // two ISSmallLaser in the head
+        W(1, 65, 5, 10, "AC/20"),      // ISAC20, right torso (split into the center)
+        W(1, 58, 2, 0, "PPC"),         // ISPPC, left torso
+        W(2, 57, 7, 0, "Small Laser"), // two ISSmallLaser in the head
     };
     d.slots = hmp_builder::QuadSlots();
     d.slots[RightTorso] = {65, 65, 65, 65, 65, 65, 65, 465, 465, 9, 9, 0};

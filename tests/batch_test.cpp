@@ -167,7 +167,8 @@ TEST(Search, DirectoriesAreSkipped) {
     fs::create_directory(dir.path / "target");
     fs::create_directory_symlink(dir.path / "target", dir.path / "link.hmp");
     WriteFile(dir.path / "z.hmp", kDesign);
-    EXPECT_EQ(PathLines(RunVorlis({"*.hmp"}, dir.path).output), std::vector<std::string>{"<z.hmp>"});
+    EXPECT_EQ(PathLines(RunVorlis({"*.hmp"}, dir.path).output),
+              std::vector<std::string>{"<z.hmp>"});
     EXPECT_EQ(RunVorlis({"folder.hmp"}, dir.path).output, "") << "a named directory";
     EXPECT_EQ(RunVorlis({"*"}, dir.path).output.find("<."), std::string::npos)
         << "\".\" and \"..\" are never converted";
@@ -196,7 +197,7 @@ TEST(Batch, OutputNamesReplaceTheLastFourCharactersOfTheName) {
     } cases[] = {
         {"atlas.hmp", "atlas.MTF", "atlas.TXT"}, // always upper case
         {"WARDEN.HMP", "WARDEN.MTF", "WARDEN.TXT"},
-        {"abc.h", "a.MTF", "a.TXT"},   // four characters go, whatever they are
+        {"abc.h", "a.MTF", "a.TXT"}, // four characters go, whatever they are
         {"design", "de.MTF", "de.TXT"},
         {"abcd", ".MTF", ".TXT"},
         {"ab", ".MTF", ".TXT"},
@@ -218,7 +219,8 @@ TEST(Batch, InputThatCannotBeOpenedLeavesItsMtfFileAlone) {
     WriteFile(dir.path / "gone.MTF", "keep me");
     WriteFile(dir.path / "next.hmp", kDesign);
     const auto result = RunVorlis({"*.hmp"}, dir.path);
-    EXPECT_TRUE(StartsWith(result.output, PlatformText("<gone.hmp>\nInput File Open Fail\n<next.hmp>\n")));
+    EXPECT_TRUE(
+        StartsWith(result.output, PlatformText("<gone.hmp>\nInput File Open Fail\n<next.hmp>\n")));
     EXPECT_EQ(ReadFile(dir.path / "gone.MTF"), "keep me");
     EXPECT_TRUE(fs::exists(dir.path / "next.MTF")) << "the batch goes on";
     EXPECT_EQ(result.status, 0);
@@ -230,8 +232,8 @@ TEST(Batch, MtfFileThatCannotBeOpenedStopsThatFileOnly) {
     fs::create_directory(dir.path / "a.MTF"); // no file can be opened under this name
     WriteFile(dir.path / "b.hmp", kDesign);
     const auto result = RunVorlis({"*.hmp"}, dir.path);
-    EXPECT_TRUE(StartsWith(result.output,
-                           PlatformText("<a.hmp>\nOutput File Open Fail\n<b.hmp>\nVersion: V4.00\n")))
+    EXPECT_TRUE(StartsWith(
+        result.output, PlatformText("<a.hmp>\nOutput File Open Fail\n<b.hmp>\nVersion: V4.00\n")))
         << "no trace for the file whose output failed";
     EXPECT_TRUE(fs::exists(dir.path / "b.MTF"));
     EXPECT_EQ(result.status, 0);

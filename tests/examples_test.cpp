@@ -17,7 +17,8 @@ TEST(Examples, CommittedFilesAreTheGeneratorsOutput) {
     ASSERT_EQ(run.status, 0);
     for (const char* name : kExamples) {
         SCOPED_TRACE(name);
-        const std::string committed = test_files::ReadFile(std::string(VORLIS_EXAMPLES_DIR "/") + name);
+        const std::string committed =
+            test_files::ReadFile(std::string(VORLIS_EXAMPLES_DIR "/") + name);
         ASSERT_FALSE(committed.empty());
         EXPECT_EQ(test_files::ReadFile(dir.path / name), committed)
             << "run make_examples examples/ and commit the result";

@@ -29,7 +29,8 @@ std::FILE* StreamOf(const std::string& bytes) {
 std::string ContentOf(std::FILE* stream) {
     std::string text;
     std::rewind(stream);
-    for (int c = std::getc(stream); c != EOF; c = std::getc(stream)) text.push_back(static_cast<char>(c));
+    for (int c = std::getc(stream); c != EOF; c = std::getc(stream))
+        text.push_back(static_cast<char>(c));
     return text;
 }
 
@@ -64,7 +65,7 @@ Design Distinct() {
     d.clanFactionFlags = {0x11, 0x12, 0x13};
     d.isFactionFlags = {0x21, 0x22, 0x23};
     d.tonnage = 0x0155;
-    d.mechName = "Abcde";   // 5 bytes
+    d.mechName = "Abcde";    // 5 bytes
     d.modelName = "Fghijkl"; // 7 bytes
     d.era = 3051;
     d.rulesLevel = 3;
@@ -144,8 +145,8 @@ TEST(ReadDesign, SlotBlocksGoToTheirLocationsElements) {
     const struct {
         Location location;
         int firstElement;
-    } cases[] = {{LeftArm, 0},     {LeftLeg, 12}, {RightArm, 24}, {RightLeg, 36},
-                 {RightTorso, 48}, {LeftTorso, 60}, {Head, 72},   {CenterTorso, 84}};
+    } cases[] = {{LeftArm, 0},     {LeftLeg, 12},   {RightArm, 24}, {RightLeg, 36},
+                 {RightTorso, 48}, {LeftTorso, 60}, {Head, 72},     {CenterTorso, 84}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstElement);
         for (int slot = 0; slot < kSlotsPerLocation; ++slot) {
@@ -162,8 +163,8 @@ TEST(ReadDesign, Bf2LengthPlacesTheTechBase) {
         std::uint16_t bf2Length;
         std::size_t c; // offset of the tech base, with b = 35
     } cases[] = {
-        {"", 16, 35 + 48},      // an empty string: the tech base follows b + 45's three bytes
-        {"ABCD", 20, 35 + 52},  // four bytes at b + 48
+        {"", 16, 35 + 48},     // an empty string: the tech base follows b + 45's three bytes
+        {"ABCD", 20, 35 + 52}, // four bytes at b + 48
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bf2Length);
@@ -184,10 +185,17 @@ TEST(ReadDesign, Bf2DashesBecomeHyphens) {
     // Only the second byte of a two-character value, or the one-character value, is a
     // dash position.
     Design d;
-    d.bf2Values = {"1\x97", "\x97" "1", "\x97\x97", "22", "3-", "\x97"};
+    d.bf2Values = {"1\x97",
+                   "\x97"
+                   "1",
+                   "\x97\x97",
+                   "22",
+                   "3-",
+                   "\x97"};
     const Decoded r = Decode(BuildHmp(d));
     EXPECT_STREQ(r.design.bf2Values[0], "1-");
-    EXPECT_STREQ(r.design.bf2Values[1], "\x97" "1");
+    EXPECT_STREQ(r.design.bf2Values[1], "\x97"
+                                        "1");
     EXPECT_STREQ(r.design.bf2Values[2], "\x97-");
     EXPECT_STREQ(r.design.bf2Values[3], "22");
     EXPECT_STREQ(r.design.bf2Values[4], "3-");

@@ -66,16 +66,17 @@ std::string BuildHmp(const Design& design) {
     PutU16(out, design.rulesLevel);
     PutU32(out, static_cast<std::uint32_t>(design.cost));
     PutUnused(out, design, 22);
-    PutU16(out, design.bf2Length.value_or(static_cast<std::uint16_t>(design.bf2String.size() + 16)));
+    PutU16(out,
+           design.bf2Length.value_or(static_cast<std::uint16_t>(design.bf2String.size() + 16)));
     PutUnused(out, design, 2);
     for (const std::string& value : design.bf2Values) out += value;
     PutUnused(out, design, 3);
     out += design.bf2String;
 
-    for (std::uint16_t value : {design.techBase, design.config, design.structureType,
-                                design.engineRating, design.engineType, design.walkMP,
-                                design.jumpMP, design.heatSinkCount, design.heatSinkType,
-                                design.armorType})
+    for (std::uint16_t value :
+         {design.techBase, design.config, design.structureType, design.engineRating,
+          design.engineType, design.walkMP, design.jumpMP, design.heatSinkCount,
+          design.heatSinkType, design.armorType})
         PutU16(out, value);
     for (std::uint16_t front : design.armor) {
         PutU16(out, UnusedU16(design));
@@ -103,8 +104,20 @@ namespace {
 
 // Item codes of the structural items, the same in both lists.
 enum : SlotCode {
-    Empty = 0, Shoulder = 1, UpperArm = 2, LowerArm = 3, Hand = 4, Hip = 5, UpperLeg = 6,
-    LowerLeg = 7, Foot = 8, LifeSupport = 12, Sensors = 13, Cockpit = 14, Engine = 15, Gyro = 16
+    Empty = 0,
+    Shoulder = 1,
+    UpperArm = 2,
+    LowerArm = 3,
+    Hand = 4,
+    Hip = 5,
+    UpperLeg = 6,
+    LowerLeg = 7,
+    Foot = 8,
+    LifeSupport = 12,
+    Sensors = 13,
+    Cockpit = 14,
+    Engine = 15,
+    Gyro = 16
 };
 
 constexpr std::array<SlotCode, kSlotsPerLocation> kArm = {Shoulder, UpperArm, LowerArm, Hand};
