@@ -1,0 +1,119 @@
+// End-to-end tests of the fluff text: with "/t" the text behind the 9 bytes that follow
+// the slot codes goes to the console (after the trace) and into the TXT file, each CR
+// with the byte after it and each full stop becoming a line end, every other byte as
+// it is, and the last byte of the file never written. Expected texts worked by hand.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/outputs_fixture.h"
+
+namespace {
+
+using namespace outputs_fixture;
+using test_files::PlatformText;
+
+// Line-end bytes in the 9 skipped bytes would show if they were read as text.
+const std::string kSkippedBytes = "\r.\r.\r.\r.\r";
+
+Design WithFluff(const std::string& fluff, const std::string& skipped = kSkippedBytes) {
+    Design design = Harrier();
+    design.fluffHeader = skipped;
+    design.fluff = fluff;
+    return design;
+}
+
+TEST(Fluff, TextBecomesLinesOnTheConsoleAndInTheFile) {
+    const struct {
+        const char* what;
+        std::string skipped;
+        std::string fluff;
+        std::string expected; // "\n" is a line end
+    } cases[] = {
+        {"full stop and CR LF", kSkippedBytes, "Hello.World\r\n", "Hello\nWorld\n"},
+        {"the last letter is lost", kSkippedBytes, "Hello", "Hell"},
+        {"two bytes", kSkippedBytes, "AB", "A"},
+        {"a CR swallows the byte after it", kSkippedBytes, "A\rBCD", "A\nC"},
+        {"CR CR LF: the LF is a character", kSkippedBytes, "A\r\r\nBZ", "A\n\nB"},
+        {"a bare LF is a character", kSkippedBytes, "A\nBZ", "A\nB"},
+        {"three full stops", kSkippedBytes, "Wait... ok!", "Wait\n\n\n ok"},
+        {"bytes written unchanged", kSkippedBytes, std::string("\0\x1A\x7F\x80\xE9\xFFZ", 7),
+         std::string("\0\x1A\x7F\x80\xE9\xFF", 6)},
+        {"a CR that is the last byte", kSkippedBytes, "AB\r", "AB"},
+        {"a CR before the last byte", kSkippedBytes, "A\rB", "A\n"},
+        {"a full stop that is the last byte", kSkippedBytes, "AB.", "AB"},
+        {"exactly one byte of text", kSkippedBytes, "X", ""},
+        {"nothing after the 9 bytes", kSkippedBytes, "", ""},
+        {"the file ends inside the 9 bytes", "\r.\r.\r", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outputs out = Convert(WithFluff(c.fluff, c.skipped), true);
+        EXPECT_EQ(out.console, ConsoleOf(HarrierTrace() + c.expected));
+        EXPECT_TRUE(out.txtExists);
+        EXPECT_EQ(out.txt, PlatformText(c.expected));
+        EXPECT_EQ(out.mtf, PlatformText(HarrierMtf()));
+    }
+}
+
+// Without "/t" no TXT file is made, one that exists is left as it is, and the console
+// shows the trace alone.
+TEST(Fluff, WithoutTheSwitchNoTextFileIsTouched) {
+    const std::string hmp = hmp_builder::BuildHmp(WithFluff("Hello.World\r\n"));
+    const Outputs fresh = ConvertBytes(hmp);
+    EXPECT_EQ(fresh.console, ConsoleOf(HarrierTrace()));
+    EXPECT_FALSE(fresh.txtExists);
+
+    test_files::TempDir dir;
+    test_files::WriteFile(dir.path / "HARRIER.HMP", hmp);
+    const std::string kept = "an older text\r\nkept as it is.";
+    test_files::WriteFile(dir.path / "HARRIER.TXT", kept);
+    const test_files::RunResult run = test_files::RunVorlis({"HARRIER.HMP"}, dir.path);
+    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace()));
+    EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.TXT"), kept);
+    EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.MTF"), PlatformText(HarrierMtf()));
+}
+
+// The echo has no line end of its own: the next file's path line follows on its line.
+TEST(Fluff, NextPathLineFollowsTheEchoDirectly) {
+    test_files::TempDir dir;
+    test_files::WriteFile(dir.path / "A.HMP", hmp_builder::BuildHmp(WithFluff("No end")));
+    test_files::WriteFile(dir.path / "B.HMP", hmp_builder::BuildHmp(WithFluff("Hi.\r\n")));
+    const test_files::RunResult run = test_files::RunVorlis({"*.HMP", "/t"}, dir.path);
+    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "No en", "A.HMP") +
+                              ConsoleOf(HarrierTrace() + "Hi\n\n", "B.HMP"));
+    EXPECT_EQ(test_files::ReadFile(dir.path / "A.TXT"), "No en");
+    EXPECT_EQ(test_files::ReadFile(dir.path / "B.TXT"), PlatformText("Hi\n\n"));
+}
+
+// A TXT file that cannot be opened is passed over silently; the MTF file is written.
+TEST(Fluff, TextFileThatCannotBeOpened) {
+    test_files::TempDir dir;
+    test_files::WriteFile(dir.path / "HARRIER.HMP",
+                          hmp_builder::BuildHmp(WithFluff("Hello.World\r\n")));
+    std::filesystem::create_directory(dir.path / "HARRIER.TXT");
+    const test_files::RunResult run = test_files::RunVorlis({"/t", "HARRIER.HMP"}, dir.path);
+    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace()));
+    EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.MTF"), PlatformText(HarrierMtf()));
+    EXPECT_EQ(run.status, 0);
+}
+
+// A full disk: reported right after the echo; the MTF file is still written.
+TEST(Fluff, FailedTextFileWriteIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full";
+#else
+    test_files::TempDir dir;
+    test_files::WriteFile(dir.path / "HARRIER.HMP",
+                          hmp_builder::BuildHmp(WithFluff("Hello.World\r\n")));
+    std::filesystem::create_symlink("/dev/full", dir.path / "HARRIER.TXT");
+    const test_files::RunResult run = test_files::RunVorlis({"/t", "HARRIER.HMP"}, dir.path);
+    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "Hello\nWorld\nText File Write Fail\n"));
+    EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
+    EXPECT_EQ(run.status, 0);
+#endif
+}
+
+} // namespace
