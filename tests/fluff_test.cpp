@@ -81,7 +81,7 @@ TEST(Fluff, NextPathLineFollowsTheEchoDirectly) {
     test_files::TempDir dir;
     test_files::WriteFile(dir.path / "A.HMP", hmp_builder::BuildHmp(WithFluff("No end")));
     test_files::WriteFile(dir.path / "B.HMP", hmp_builder::BuildHmp(WithFluff("Hi.\r\n")));
-    const test_files::RunResult run = test_files::RunVorlis({"*.HMP", "/t"}, dir.path);
+    const test_files::RunResult run = test_files::RunVorlis({"A.HMP", "/t", "B.HMP"}, dir.path);
     EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "No en", "A.HMP") +
                               ConsoleOf(HarrierTrace() + "Hi\n\n", "B.HMP"));
     EXPECT_EQ(test_files::ReadFile(dir.path / "A.TXT"), "No en");

@@ -481,7 +481,8 @@ TEST(Outputs, BatchOfTwoTechBases) {
     ReplaceOnce(clanMtf, "TechBase:Inner Sphere\n", "TechBase:Clan\n");
     UseClanNames(clanMtf);
 
-    const test_files::RunResult run = test_files::RunVorlis({"*.HMP"}, dir.path);
+    // Named one by one, so that the order is the same on every platform's search.
+    const test_files::RunResult run = test_files::RunVorlis({"A.HMP", "B.HMP"}, dir.path);
     EXPECT_EQ(run.output, ConsoleOf(clanTrace, "A.HMP") + ConsoleOf(HarrierTrace(), "B.HMP"));
     EXPECT_EQ(test_files::ReadFile(dir.path / "A.MTF"), PlatformText(clanMtf));
     EXPECT_EQ(test_files::ReadFile(dir.path / "B.MTF"), PlatformText(HarrierMtf()));
@@ -498,7 +499,7 @@ TEST(Outputs, FailedMtfWriteIsReported) {
     test_files::WriteFile(dir.path / "B.HMP", hmp_builder::BuildHmp(Harrier()));
     std::filesystem::create_symlink("/dev/full", dir.path / "A.MTF");
 
-    const test_files::RunResult run = test_files::RunVorlis({"*.HMP"}, dir.path);
+    const test_files::RunResult run = test_files::RunVorlis({"A.HMP", "B.HMP"}, dir.path);
     EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "Output File Write Fail\n", "A.HMP") +
                               ConsoleOf(HarrierTrace(), "B.HMP"));
     EXPECT_EQ(test_files::ReadFile(dir.path / "B.MTF"), PlatformText(HarrierMtf()));
