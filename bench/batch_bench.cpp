@@ -1,0 +1,208 @@
+// The batch benchmark: converts directories of 100, 1,000 and 10,000 designs with
+//   vorlis /t "DIR/*.HMP" > /dev/null
+// and runs the I/O floor (io_floor) over the same directory, alternately, and prints
+// the median wall time of each, their ratio, the time per file and the peak resident
+// memory of each.
+//
+//   batch_bench VORLIS IO_FLOOR WORK_DIRECTORY [RUNS [N ...]]
+//
+// A first run of each program warms the page cache and is not counted; the first
+// run of vorlis also tells the floor how many bytes to write for each file.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_designs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+    double seconds;
+    long peakKiB; // the child's peak resident set
+};
+
+// Runs `args` in `directory` with standard output sent to `output`, and waits.
+Run RunProgram(const std::vector<std::string>& args, const fs::path& directory,
+               const fs::path& output) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(directory.c_str()) != 0) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "batch_bench: %s failed\n", args[0].c_str());
+        std::exit(1);
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return {elapsed.count(), usage.ru_maxrss};
+}
+
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sizes file of io_floor, learnt from what vorlis left: each input's MTF and TXT
+// sizes, and its console bytes, which run from its path line to the next one.
+void WriteFloorSizes(const fs::path& work, const std::string& directory, const fs::path& console,
+                     const fs::path& sizesFile) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work / directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".HMP")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+
+    const std::string printed = ReadWhole(console);
+    std::vector<std::size_t> starts;
+    for (const std::string& name : names) {
+        const std::string pathLine = "<" + directory + "/" + name + ">\n";
+        const std::size_t from = starts.empty() ? 0 : starts.back() + 1;
+        const std::size_t at = printed.find(pathLine, from);
+        if (at == std::string::npos || (starts.empty() && at != 0)) {
+            std::fprintf(stderr, "batch_bench: vorlis printed no path line for %s\n", name.c_str());
+            std::exit(1);
+        }
+        starts.push_back(at);
+    }
+    starts.push_back(printed.size());
+
+    std::ofstream sizes(sizesFile);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const fs::path stem = work / directory / names[i].substr(0, names[i].size() - 4);
+        sizes << names[i] << ' ' << fs::file_size(stem.string() + ".MTF") << ' '
+              << fs::file_size(stem.string() + ".TXT") << ' ' << starts[i + 1] - starts[i] << '\n';
+    }
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Result {
+    int files;
+    double vorlisSeconds;
+    double floorSeconds;
+    long vorlisKiB;
+    long floorKiB;
+};
+
+Result Measure(const std::string& vorlis, const std::string& floor, const fs::path& work, int files,
+               int runs) {
+    const std::string directory = "designs-" + std::to_string(files);
+    fs::remove_all(work / directory);
+    bench::WriteBenchDesigns(work / directory, files);
+
+    const fs::path console = work / (directory + "-console.txt");
+    const fs::path sizes = work / (directory + "-sizes.txt");
+    const std::vector<std::string> vorlisArgs = {vorlis, "/t", directory + "/*.HMP"};
+    const std::vector<std::string> floorArgs = {floor, directory, sizes.string()};
+    RunProgram(vorlisArgs, work, console); // warm-up
+    WriteFloorSizes(work, directory, console, sizes);
+    RunProgram(floorArgs, work, "/dev/null"); // warm-up
+
+    std::vector<double> vorlisTimes;
+    std::vector<double> floorTimes;
+    Result result{files, 0, 0, 0, 0};
+    for (int i = 0; i < runs; ++i) {
+        const Run v = RunProgram(vorlisArgs, work, "/dev/null");
+        const Run f = RunProgram(floorArgs, work, "/dev/null");
+        vorlisTimes.push_back(v.seconds);
+        floorTimes.push_back(f.seconds);
+        result.vorlisKiB = std::max(result.vorlisKiB, v.peakKiB);
+        result.floorKiB = std::max(result.floorKiB, f.peakKiB);
+    }
+    result.vorlisSeconds = Median(vorlisTimes);
+    result.floorSeconds = Median(floorTimes);
+    return result;
+}
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void PrintTargets(const std::vector<Result>& results) {
+    const Result* small = nullptr;
+    const Result* thousand = nullptr;
+    const Result* large = nullptr;
+    for (const Result& r : results) {
+        if (r.files == 100) small = &r;
+        if (r.files == 1000) thousand = &r;
+        if (r.files == 10000) large = &r;
+    }
+    std::printf("\nTargets:\n");
+    for (const Result* r : {thousand, large}) {
+        if (r == nullptr) continue;
+        const double ratio = r->vorlisSeconds / r->floorSeconds;
+        std::printf("  vorlis / floor at %d files: %.2f (at most 1.25): %s\n", r->files, ratio,
+                    Verdict(ratio <= 1.25));
+    }
+    if (thousand != nullptr && large != nullptr) {
+        const double change =
+            (large->vorlisSeconds / large->files) / (thousand->vorlisSeconds / thousand->files) - 1;
+        std::printf("  time per file, 10,000 against 1,000 files: %+.1f%% (within 10%%): %s\n",
+                    100 * change, Verdict(change <= 0.10 && change >= -0.10));
+    }
+    if (small != nullptr && large != nullptr) {
+        const long growth = large->vorlisKiB - small->vorlisKiB;
+        std::printf("  peak memory, 10,000 against 100 files: %+ld KiB (within 1024 KiB): %s\n",
+                    growth, Verdict(growth <= 1024));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: batch_bench VORLIS IO_FLOOR WORK_DIRECTORY [RUNS [N ...]]\n");
+        return 2;
+    }
+    const fs::path work = fs::absolute(argv[3]);
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 7;
+    std::vector<int> counts;
+    for (int i = 5; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    if (counts.empty()) counts = {100, 1000, 10000};
+    fs::create_directories(work);
+
+    std::printf("vorlis /t \"DIR/*.HMP\" > /dev/null against the I/O floor, median of %d runs "
+                "each after a warm-up\n\n",
+                runs);
+    std::printf("%7s %12s %12s %6s %12s %12s %11s %11s\n", "files", "vorlis ms", "floor ms",
+                "ratio", "vorlis us/f", "floor us/f", "vorlis KiB", "floor KiB");
+    std::vector<Result> results;
+    for (int files : counts) {
+        const Result r = Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), work, files, runs);
+        std::printf("%7d %12.1f %12.1f %6.2f %12.1f %12.1f %11ld %11ld\n", r.files,
+                    1e3 * r.vorlisSeconds, 1e3 * r.floorSeconds, r.vorlisSeconds / r.floorSeconds,
+                    1e6 * r.vorlisSeconds / r.files, 1e6 * r.floorSeconds / r.files, r.vorlisKiB,
+                    r.floorKiB);
+        std::fflush(stdout);
+        results.push_back(r);
+    }
+    PrintTargets(results);
+    return 0;
+}

@@ -1,0 +1,106 @@
+// The steps of one conversion, each on its own: one benchmark design through the
+// reader with its trace, the MTF writer, the fluff text writer, and the names of its
+// 96 slots.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/bench_designs.h"
+#include "hmp/read_design.h"
+#include "tables/code_tables.h"
+#include "writers/write_fluff_text.h"
+#include "writers/write_mtf.h"
+
+namespace {
+
+// A temporary stream holding `bytes`, positioned at its start.
+std::FILE* StreamOf(const std::string& bytes) {
+    std::FILE* stream = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    return stream;
+}
+
+// Every design kind of the benchmark: Inner Sphere biped, Clan omnimech, quad.
+constexpr int kDesignKinds = 3;
+
+MechDesign ReadQuietly(const std::string& hmp) {
+    std::FILE* in = StreamOf(hmp);
+    std::FILE* trace = std::tmpfile();
+    MechDesign design{};
+    ReadDesign(in, design, trace);
+    std::fclose(trace);
+    std::fclose(in);
+    return design;
+}
+
+void BM_ReadDesignWithTrace(benchmark::State& state) {
+    const std::string hmp =
+        hmp_builder::BuildHmp(bench::BenchDesign(static_cast<int>(state.range(0))));
+    std::FILE* in = StreamOf(hmp);
+    std::FILE* trace = std::tmpfile();
+    auto design = std::make_unique<MechDesign>();
+    for (auto _ : state) {
+        std::rewind(in);
+        std::rewind(trace);
+        ReadDesign(in, *design, trace);
+        benchmark::DoNotOptimize(design->criticalSlots[95]);
+    }
+    std::fclose(trace);
+    std::fclose(in);
+}
+BENCHMARK(BM_ReadDesignWithTrace)->DenseRange(0, kDesignKinds - 1);
+
+void BM_WriteMtf(benchmark::State& state) {
+    const MechDesign design =
+        ReadQuietly(hmp_builder::BuildHmp(bench::BenchDesign(static_cast<int>(state.range(0)))));
+    std::FILE* out = std::tmpfile();
+    for (auto _ : state) {
+        std::rewind(out);
+        WriteMtf(out, design);
+    }
+    std::fclose(out);
+}
+BENCHMARK(BM_WriteMtf)->DenseRange(0, kDesignKinds - 1);
+
+// The fluff writer opens and closes its text file itself, as in a real batch.
+void BM_WriteFluffText(benchmark::State& state) {
+    const hmp_builder::Design source = bench::BenchDesign(0);
+    const std::string hmp = hmp_builder::BuildHmp(source);
+    // The fluff section is the 9 bytes before the fluff text and the text itself.
+    const long fluffStart = static_cast<long>(hmp.size() - source.fluff.size() - 9);
+    const std::string txtName =
+        (std::filesystem::temp_directory_path() / "vorlis-micro-bench.TXT").string();
+    std::FILE* in = StreamOf(hmp);
+    std::FILE* console = std::tmpfile();
+    g_writeFluff = true;
+    for (auto _ : state) {
+        std::fseek(in, fluffStart, SEEK_SET);
+        std::rewind(console);
+        WriteFluffText(in, static_cast<long>(hmp.size()), txtName, console);
+    }
+    std::fclose(console);
+    std::fclose(in);
+    std::filesystem::remove(txtName);
+}
+BENCHMARK(BM_WriteFluffText);
+
+void BM_EquipmentNameOfEverySlot(benchmark::State& state) {
+    const MechDesign design =
+        ReadQuietly(hmp_builder::BuildHmp(bench::BenchDesign(static_cast<int>(state.range(0)))));
+    for (auto _ : state) {
+        for (SlotCode code : design.criticalSlots) {
+            std::string name = EquipmentName(code);
+            benchmark::DoNotOptimize(name.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 96);
+}
+BENCHMARK(BM_EquipmentNameOfEverySlot)->DenseRange(0, kDesignKinds - 1);
+
+} // namespace
+
+BENCHMARK_MAIN();
