@@ -215,6 +215,12 @@ void ReadWeapons(std::FILE* in, MechDesign& design, std::FILE* trace) {
     std::fputs("\nCritical Slots:\n\n", trace);
 }
 
+// A name on a line of its own: a plain write, no format to parse.
+void PutLine(const std::string& text, std::FILE* out) {
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::putc('\n', out);
+}
+
 // Eight blocks of twelve codes, in the file's location order.
 void ReadCriticalSlots(std::FILE* in, MechDesign& design, std::FILE* trace) {
     for (int location = 0; location < LocationCount; ++location) {
@@ -224,7 +230,7 @@ void ReadCriticalSlots(std::FILE* in, MechDesign& design, std::FILE* trace) {
         std::fputs(kLocationHeading[location], trace);
         for (int slot = 0; slot < kSlotsPerLocation; ++slot) {
             slots[slot] = U32At(block + 4 * slot);
-            std::fprintf(trace, "%s\n", EquipmentName(slots[slot]).c_str());
+            PutLine(EquipmentName(slots[slot]), trace);
         }
         std::fputc('\n', trace);
     }

@@ -83,12 +83,18 @@ void WriteWeapons(std::FILE* out, const MechDesign& design) {
     }
 }
 
+// A name on a line of its own: a plain write, no format to parse.
+void PutLine(const std::string& text, std::FILE* out) {
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::putc('\n', out);
+}
+
 void WriteCriticalSlots(std::FILE* out, const MechDesign& design) {
     for (Location location : kMtfSlotOrder) {
         std::fputs(kLocationHeading[location], out);
         const SlotCode* slots = SlotsOf(design, location);
         for (int slot = 0; slot < kSlotsPerLocation; ++slot)
-            std::fprintf(out, "%s\n", EquipmentName(slots[slot]).c_str());
+            PutLine(EquipmentName(slots[slot]), out);
         std::fputc('\n', out);
     }
 }
