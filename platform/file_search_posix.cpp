@@ -34,9 +34,19 @@ bool WildcardMatch(const char* pattern, const char* name) {
     return *pattern == '\0';
 }
 
-bool IsDirectory(const std::string& path) {
+// The listing tells most entries' type; only where it does not, or the entry is a
+// link (which counts as what it points to), is a stat needed.
+bool IsDirectory(const dirent& entry, const std::string& directory) {
+    if (entry.d_type == DT_DIR) return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
     struct stat info;
+    const std::string path = directory + entry.d_name;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode); // follows links
+}
+
+bool Wanted(const char* name, const std::string& pattern) {
+    if (name[0] == '.' && pattern[0] != '.') return false; // hidden names need an explicit dot
+    return WildcardMatch(pattern.c_str(), name);
 }
 
 } // namespace
@@ -50,11 +60,15 @@ std::vector<SearchEntry> FindMatches(const std::string& fileSpec) {
 
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
     if (dir == nullptr) return matches;
+    // Counting first lets the list be allocated once at its size: a big directory
+    // would otherwise hold the list twice while it grows.
+    std::size_t count = 0;
+    while (const dirent* entry = readdir(dir)) count += Wanted(entry->d_name, pattern);
+    rewinddir(dir);
+    matches.reserve(count);
     while (const dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && pattern[0] != '.') continue; // hidden names need an explicit dot
-        if (WildcardMatch(pattern.c_str(), name))
-            matches.push_back({name, IsDirectory(directory + name)});
+        if (Wanted(entry->d_name, pattern))
+            matches.push_back({entry->d_name, IsDirectory(*entry, directory)});
     }
     closedir(dir);
     // readdir's order is arbitrary; give the batch a stable one.
