@@ -1,5 +1,7 @@
 #include "writers/write_fluff_text.h"
 
+#include <algorithm>
+
 #include "hmp/byte_reader.h"
 
 bool g_writeFluff = false;
@@ -8,42 +10,48 @@ namespace {
 
 constexpr int kSkippedBytes = 9; // the start of the fluff section means nothing to us
 
-// Every byte goes to the console first, then to the file, the same on both.
-void Emit(int byte, std::FILE* console, std::FILE* txt) {
-    std::putc(byte, console);
-    std::putc(byte, txt);
+// Turns `size` bytes of fluff text into what is written for them: each CR and the
+// byte after it, and each full stop, become a line end. `dropNext` carries a CR's
+// byte over into the next block. Returns the number of bytes put into `text`.
+std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char* text) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char byte = bytes[i];
+        if (dropNext) {
+            dropNext = false; // the byte after a CR is dropped, whatever it is
+        } else if (byte == '\r') {
+            dropNext = true;
+            text[length++] = '\n';
+        } else {
+            text[length++] = byte == '.' ? '\n' : byte;
+        }
+    }
+    return length;
 }
 
 } // namespace
 
-void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                    std::FILE* console) {
+void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName, std::FILE* console) {
     if (!g_writeFluff) return;
     Skip(in, kSkippedBytes);
-
-    // The read position is counted here rather than asked of the stream per byte.
-    long position = std::ftell(in);
-    auto readAhead = [&] {
-        const int byte = std::getc(in);
-        if (byte != EOF) ++position;
-        return byte;
-    };
-    int ahead = readAhead();
-
     std::FILE* txt = std::fopen(txtName.c_str(), "w");
     if (txt == nullptr) return;
-    // A byte is acted on only while the file holds at least one more after it. The
-    // EOF test only matters for an input that shrinks while it is read.
-    while (ahead != EOF && position < inputSize) {
-        if (ahead == '\r') {
-            readAhead(); // the byte after a CR is dropped, whatever it is
-            Emit('\n', console, txt);
-        } else if (ahead == '.') {
-            Emit('\n', console, txt);
-        } else {
-            Emit(ahead, console, txt);
-        }
-        ahead = readAhead();
+
+    // A byte is acted on only while the file, as measured when it was opened, holds
+    // at least one more after it: the last byte is never written.
+    long left = inputSize - 1 - std::ftell(in);
+    bool dropNext = false;
+    char bytes[4096];
+    char text[sizeof bytes];
+    while (left > 0) {
+        const auto want = static_cast<std::size_t>(std::min<long>(left, sizeof bytes));
+        const std::size_t got = std::fread(bytes, 1, want, in);
+        const std::size_t length = Translate(bytes, got, dropNext, text);
+        // The same text on both, the console first.
+        std::fwrite(text, 1, length, console);
+        std::fwrite(text, 1, length, txt);
+        if (got < want) break; // the input has shrunk since it was measured
+        left -= static_cast<long>(got);
     }
 
     bool failed = std::ferror(txt) != 0;
