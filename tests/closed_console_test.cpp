@@ -21,6 +21,8 @@
 
 namespace {
 
+#ifndef _WIN32 // everything but the tests themselves
+
 namespace fs = std::filesystem;
 using test_files::ReadFile;
 using test_files::TempDir;
@@ -76,8 +78,6 @@ void ExpectEveryFileConverted(const fs::path& dir, const fs::path& reference) {
         EXPECT_TRUE(txt == FluffLetters(name) + "\n") << "TXT file of " << txt.size() << " bytes";
     }
 }
-
-#ifndef _WIN32
 
 // Runs vorlis with `args` in `dir`, its standard output a pipe of which this process
 // reads one byte and then closes its end. Returns the wait status of the program.
