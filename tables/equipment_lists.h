@@ -353,7 +353,7 @@ inline constexpr EquipmentRow kClanList[] = {
     {655, ItemAmmo, "CLATM12 Ammo"},
 };
 
-// Lookups search the lists by halves, so each must be strictly ascending by code.
+// Each list is strictly ascending by code, so that a code names one row only.
 template <std::size_t N> constexpr bool IsStrictlyAscending(const EquipmentRow (&rows)[N]) {
     for (std::size_t i = 1; i < N; ++i) {
         if (rows[i - 1].code >= rows[i].code) return false;

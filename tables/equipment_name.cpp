@@ -1,7 +1,6 @@
-#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
-#include <span>
 
 #include "hmp/mech_design.h"
 #include "tables/code_tables.h"
@@ -13,11 +12,28 @@ constexpr std::uint32_t kRearFlag = 0x10000;     // bit 16
 constexpr std::uint32_t kCountMask = 0xFF0000;   // bits 16-23, the rear flag included
 constexpr std::uint32_t kSplitBits = 0xFFFE0000; // bits 17-31
 
-const EquipmentRow *FindRow(std::span<const EquipmentRow> list, std::uint16_t item) {
-    const auto row = std::lower_bound(
-        list.begin(), list.end(), item,
-        [](const EquipmentRow &entry, std::uint16_t code) { return entry.code < code; });
-    return row != list.end() && row->code == item ? &*row : nullptr;
+// Every code of both lists lies below this bound (a code beyond it fails the build
+// in at()), so a row is found by indexing with the item code, not by a search.
+constexpr std::size_t kIndexedCodes = 1024;
+constexpr std::uint8_t kNoRow = 0xFF;
+
+using RowIndex = std::array<std::uint8_t, kIndexedCodes>;
+
+template <std::size_t N> constexpr RowIndex IndexByCode(const EquipmentRow (&list)[N]) {
+    static_assert(N < kNoRow, "a row number must fit in a byte");
+    RowIndex index{};
+    index.fill(kNoRow);
+    for (std::size_t i = 0; i < N; ++i) index.at(list[i].code) = static_cast<std::uint8_t>(i);
+    return index;
+}
+constexpr RowIndex kInnerSphereIndex = IndexByCode(kInnerSphereList);
+constexpr RowIndex kClanIndex = IndexByCode(kClanList);
+
+const EquipmentRow* FindRow(bool innerSphere, std::uint16_t item) {
+    if (item >= kIndexedCodes) return nullptr;
+    const std::uint8_t row = (innerSphere ? kInnerSphereIndex : kClanIndex)[item];
+    if (row == kNoRow) return nullptr;
+    return innerSphere ? &kInnerSphereList[row] : &kClanList[row];
 }
 
 // The name with a suffix behind it, built in one allocation.
@@ -40,12 +56,8 @@ std::string EquipmentName(std::uint32_t code) {
     const bool rear = (code & kRearFlag) != 0;
     const std::uint32_t reduced = code & ~kRearFlag;
     const auto item = static_cast<std::uint16_t>(reduced & 0xFFFF);
-    const std::span<const EquipmentRow> list = g_techBase == TechInnerSphere
-                                                   ? std::span<const EquipmentRow>(kInnerSphereList)
-                                                   : std::span<const EquipmentRow>(kClanList);
-
     char number[32];
-    const EquipmentRow *row = FindRow(list, item);
+    const EquipmentRow *row = FindRow(g_techBase == TechInnerSphere, item);
     if (row == nullptr) {
         std::snprintf(number, sizeof number, "UnknownWeaponType(0x%x)",
                       static_cast<unsigned>(reduced));
