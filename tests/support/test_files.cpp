@@ -51,7 +51,42 @@ std::string PlatformText(const std::string& text) {
 namespace {
 
 #ifdef _WIN32
-std::string Quote(const std::string& arg) { return "\"" + arg + "\""; }
+// One argument as the C runtime's command-line parser splits it again: backslashes
+// count double only where they stand before a double quote. (The command goes
+// through cmd.exe as well, so an argument must not hold '"' or '%'.)
+std::string Quote(const std::string& arg) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + "\"";
+}
+
+// A path from a build tree on Linux begins at the Unix root, which Wine shows as
+// drive Z:.
+std::string NativePath(const std::string& path) {
+    std::filesystem::path native = path.starts_with('/') ? "Z:" + path : path;
+    return native.make_preferred().string();
+}
+
+// The directory may lie on another drive than the current one.
+std::string ChangeDirectory(const std::filesystem::path& directory) {
+    return "cd /d " + Quote(NativePath(directory.string()));
+}
+
+// cmd /c drops the first and the last double quote of a command that begins with
+// one, so the whole command gets a pair of its own.
+std::string ShellCommand(const std::string& command) { return "\"" + command + "\""; }
+
+int ExitStatus(int raw) { return raw; }
 #else
 // Single quotes keep every byte but the single quote itself from the shell.
 std::string Quote(const std::string& arg) {
@@ -59,6 +94,16 @@ std::string Quote(const std::string& arg) {
     for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
+
+std::string NativePath(const std::string& path) { return path; }
+
+std::string ChangeDirectory(const std::filesystem::path& directory) {
+    return "cd " + Quote(directory.string());
+}
+
+std::string ShellCommand(const std::string& command) { return command; }
+
+int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 #endif
 
 } // namespace
@@ -67,18 +112,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
                      const std::filesystem::path& directory) {
     // Beside the directory, not in it, so that no search of the run can see it.
     const std::filesystem::path outputFile = directory.string() + ".stdout";
-    std::string command = "cd " + Quote(directory.string()) + " && " + Quote(program);
+    std::string command = ChangeDirectory(directory) + " && " + Quote(NativePath(program));
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " > " + Quote(outputFile.string());
-#ifdef _WIN32
-    command = "\"" + command + "\""; // cmd /c strips one pair of outer quotes
-#endif
-    const int raw = std::system(command.c_str());
-#ifdef _WIN32
-    const int status = raw;
-#else
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
+    const int status = ExitStatus(std::system(ShellCommand(command).c_str()));
     RunResult result{ReadFile(outputFile), status};
     std::filesystem::remove(outputFile);
     return result;
