@@ -28,16 +28,16 @@ std::string DirectoryPart(const std::string& fileSpec) {
     return separator == std::string::npos ? "" : fileSpec.substr(0, separator + 1);
 }
 
-// Appends the path of every match that is a file. Returns whether the search found
+// Appends the files among the matches of `fileSpec`. Returns whether the search found
 // any entry at all, directories included.
-bool AppendMatches(const std::string& fileSpec, std::vector<std::string>& paths) {
-    const std::vector<SearchEntry> entries = FindMatches(fileSpec);
-    const std::string directory = DirectoryPart(fileSpec);
-    for (const SearchEntry& entry : entries) {
-        if (entry.isDirectory || entry.name == "." || entry.name == "..") continue;
-        paths.push_back(directory + entry.name);
-    }
-    return !entries.empty();
+bool AppendMatches(const std::string& fileSpec, std::vector<InputList>& lists) {
+    std::vector<SearchEntry> entries = FindMatches(fileSpec);
+    const bool found = !entries.empty();
+    std::erase_if(entries, [](const SearchEntry& entry) {
+        return entry.isDirectory || entry.name == "." || entry.name == "..";
+    });
+    lists.push_back({DirectoryPart(fileSpec), std::move(entries)});
+    return found;
 }
 
 } // namespace
@@ -56,14 +56,14 @@ CommandLine ParseArguments(int argc, char** argv) {
     return commandLine;
 }
 
-std::vector<std::string> ListInputs(const CommandLine& commandLine) {
-    std::vector<std::string> paths;
+std::vector<InputList> ListInputs(const CommandLine& commandLine) {
+    std::vector<InputList> lists;
     // The pieces were joined to mend a path that the command line split at its
     // blanks. When that finds nothing, a shell has most likely expanded a wildcard
     // into several names: each piece is then a file specification of its own.
-    if (!AppendMatches(commandLine.fileSpec, paths) && commandLine.pieces.size() >= 2)
-        for (const std::string& piece : commandLine.pieces) AppendMatches(piece, paths);
-    return paths;
+    if (!AppendMatches(commandLine.fileSpec, lists) && commandLine.pieces.size() >= 2)
+        for (const std::string& piece : commandLine.pieces) AppendMatches(piece, lists);
+    return lists;
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -73,6 +73,9 @@ int RunCommandLine(int argc, char** argv) {
     }
     IgnoreBrokenPipe();
     const CommandLine commandLine = ParseArguments(argc, argv);
-    for (const std::string& path : ListInputs(commandLine)) ConvertFile(path.c_str());
+    // Each path is built only when its turn comes: a batch holds no more than the names.
+    for (const InputList& list : ListInputs(commandLine))
+        for (const SearchEntry& file : list.files)
+            ConvertFile((list.directory + file.name).c_str());
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_search.h"
+
 // The whole run: the usage screen without arguments, otherwise "/t" and the file
 // specification, the search, and one conversion per matching file. Returns the exit
 // status, which is always 0.
@@ -16,9 +18,16 @@ struct CommandLine {
 };
 CommandLine ParseArguments(int argc, char** argv);
 
-// The paths of every file to convert, all listed before the first is converted so
-// that the batch's own outputs never become its inputs.
-std::vector<std::string> ListInputs(const CommandLine& commandLine);
+// The files that one search found: its directory part, which each path begins with,
+// and the files among its matches, in the search's order.
+struct InputList {
+    std::string directory;
+    std::vector<SearchEntry> files;
+};
+
+// Every file to convert, all listed before the first is converted so that the
+// batch's own outputs never become its inputs.
+std::vector<InputList> ListInputs(const CommandLine& commandLine);
 
 // Converts the file at `path`: the path line, the trace, the fluff text with "/t",
 // and the MTF file beside it. Reports what fails on standard output and returns.
