@@ -113,8 +113,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     // Beside the directory, not in it, so that no search of the run can see it.
     const std::filesystem::path outputFile = directory.string() + ".stdout";
     std::string command = ChangeDirectory(directory) + " && " + Quote(NativePath(program));
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " > " + Quote(outputFile.string());
+    // Appended piece by piece: `" " + Quote(arg)` sets off a false -Wrestrict in g++ 12 -O3.
+    for (const std::string& arg : args) command.append(" ").append(Quote(arg));
+    command.append(" > ").append(Quote(outputFile.string()));
     const int status = ExitStatus(std::system(ShellCommand(command).c_str()));
     RunResult result{ReadFile(outputFile), status};
     std::filesystem::remove(outputFile);
