@@ -2,12 +2,13 @@
 //   vorlis /t "DIR/*.HMP" > /dev/null
 // and runs the I/O floor (io_floor) over the same directory, alternately, and prints
 // the median wall time of each, their ratio, the time per file and the peak resident
-// memory of each.
+// memory of each (as /usr/bin/time reports it).
 //
 //   batch_bench VORLIS IO_FLOOR WORK_DIRECTORY [RUNS [N ...]]
 //
 // A first run of each program warms the page cache and is not counted; the first
-// run of vorlis also tells the floor how many bytes to write for each file.
+// run of vorlis also tells the floor how many bytes to write for each file. Every
+// run starts with nothing left to write to the disk.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,17 +32,29 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Run {
-    double seconds;
-    long peakKiB; // the child's peak resident set
+    double seconds;    // wall time
+    double cpuSeconds; // user and system time of the program
+    long peakKiB;      // the program's peak resident set
 };
 
-// Runs `args` in `directory` with standard output sent to `output`, and waits.
+std::string ReadWhole(const fs::path& file);
+
+// Runs `args` in `directory` with standard output sent to `output`, and waits. The
+// program is started through /usr/bin/time, which reports its peak resident set: a
+// child of this process would count this process's own pages too, which fork
+// shares with it until exec.
 Run RunProgram(const std::vector<std::string>& args, const fs::path& directory,
                const fs::path& output) {
+    const fs::path peakFile = directory / "peak-rss.txt";
+    std::vector<std::string> command = {"/usr/bin/time", "-f", "%M", "-o", peakFile.string()};
+    command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
+    // What the previous run left for the disk to write would otherwise be written
+    // during this one, and more of it the bigger the batch.
+    sync();
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -51,14 +64,17 @@ Run RunProgram(const std::vector<std::string>& args, const fs::path& directory,
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
+    rusage usage{}; // of /usr/bin/time and the program that it waited for
     if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "batch_bench: %s failed\n", args[0].c_str());
+        std::fprintf(stderr, "batch_bench: %s failed (is /usr/bin/time installed?)\n",
+                     args[0].c_str());
         std::exit(1);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return {elapsed.count(), usage.ru_maxrss};
+    const auto seconds = [](const timeval& t) { return t.tv_sec + 1e-6 * t.tv_usec; };
+    return {elapsed.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime),
+            std::atol(ReadWhole(peakFile).c_str())};
 }
 
 std::string ReadWhole(const fs::path& file) {
@@ -109,6 +125,8 @@ struct Result {
     int files;
     double vorlisSeconds;
     double floorSeconds;
+    double vorlisCpuSeconds;
+    double floorCpuSeconds;
     long vorlisKiB;
     long floorKiB;
 };
@@ -129,17 +147,23 @@ Result Measure(const std::string& vorlis, const std::string& floor, const fs::pa
 
     std::vector<double> vorlisTimes;
     std::vector<double> floorTimes;
-    Result result{files, 0, 0, 0, 0};
+    std::vector<double> vorlisCpu;
+    std::vector<double> floorCpu;
+    Result result{files, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < runs; ++i) {
         const Run v = RunProgram(vorlisArgs, work, "/dev/null");
         const Run f = RunProgram(floorArgs, work, "/dev/null");
         vorlisTimes.push_back(v.seconds);
         floorTimes.push_back(f.seconds);
+        vorlisCpu.push_back(v.cpuSeconds);
+        floorCpu.push_back(f.cpuSeconds);
         result.vorlisKiB = std::max(result.vorlisKiB, v.peakKiB);
         result.floorKiB = std::max(result.floorKiB, f.peakKiB);
     }
     result.vorlisSeconds = Median(vorlisTimes);
     result.floorSeconds = Median(floorTimes);
+    result.vorlisCpuSeconds = Median(vorlisCpu);
+    result.floorCpuSeconds = Median(floorCpu);
     return result;
 }
 
@@ -191,18 +215,21 @@ int main(int argc, char** argv) {
     std::printf("vorlis /t \"DIR/*.HMP\" > /dev/null against the I/O floor, median of %d runs "
                 "each after a warm-up\n\n",
                 runs);
-    std::printf("%7s %12s %12s %6s %12s %12s %11s %11s\n", "files", "vorlis ms", "floor ms",
-                "ratio", "vorlis us/f", "floor us/f", "vorlis KiB", "floor KiB");
+    std::printf("%7s %10s %10s %6s %12s %12s %10s %10s %10s %10s\n", "files", "vorlis ms",
+                "floor ms", "ratio", "vorlis us/f", "floor us/f", "vorlis cpu", "floor cpu",
+                "vorlis KiB", "floor KiB");
     std::vector<Result> results;
     for (int files : counts) {
         const Result r = Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), work, files, runs);
-        std::printf("%7d %12.1f %12.1f %6.2f %12.1f %12.1f %11ld %11ld\n", r.files,
+        std::printf("%7d %10.1f %10.1f %6.2f %12.1f %12.1f %10.1f %10.1f %10ld %10ld\n", r.files,
                     1e3 * r.vorlisSeconds, 1e3 * r.floorSeconds, r.vorlisSeconds / r.floorSeconds,
-                    1e6 * r.vorlisSeconds / r.files, 1e6 * r.floorSeconds / r.files, r.vorlisKiB,
-                    r.floorKiB);
+                    1e6 * r.vorlisSeconds / r.files, 1e6 * r.floorSeconds / r.files,
+                    1e3 * r.vorlisCpuSeconds, 1e3 * r.floorCpuSeconds, r.vorlisKiB, r.floorKiB);
         std::fflush(stdout);
         results.push_back(r);
     }
+    std::printf("\n(ms: median wall time; us/f: of it per file; cpu: median user and system "
+                "time in ms; KiB: peak resident memory)\n");
     PrintTargets(results);
     return 0;
 }
