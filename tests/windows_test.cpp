@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "driver/batch.h"
 #include "platform/file_search.h"
@@ -163,6 +164,25 @@ TEST(WindowsBatch, EveryLineEndOfTheThreeOutputsIsCrLf) {
     ASSERT_GT(console.size(), echo.size());
     EXPECT_EQ(console.substr(console.size() - echo.size()), echo);
     ExpectOnlyCrLfLineEnds(console);
+}
+
+TEST(WindowsBatch, InputHeldOpenElsewhereFailsAloneAndLeavesItsMtfFile) {
+    TempDir dir;
+    WriteFile(dir.path / "1.hmp", kDesign);
+    WriteFile(dir.path / "1.MTF", "an earlier conversion");
+    WriteFile(dir.path / "2.hmp", kDesign);
+    // Held open with no sharing at all, as another program may hold a file: vorlis
+    // cannot open it for reading.
+    const HANDLE held = CreateFileA((dir.path / "1.hmp").string().c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto result = RunVorlis({"*.hmp"}, dir.path);
+    CloseHandle(held);
+    const std::string start = "<1.hmp>\r\nInput File Open Fail\r\n<2.hmp>\r\n";
+    EXPECT_EQ(result.output.substr(0, start.size()), start);
+    EXPECT_EQ(ReadFile(dir.path / "1.MTF"), "an earlier conversion");
+    EXPECT_TRUE(fs::exists(dir.path / "2.MTF"));
+    EXPECT_EQ(result.status, 0);
 }
 
 TEST(WindowsBatch, InputNamedLikeItsOwnOutputIsRefused) {
