@@ -66,14 +66,18 @@ void BM_WriteMtf(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteMtf)->DenseRange(0, kDesignKinds - 1);
 
-// The fluff writer opens and closes its text file itself, as in a real batch.
+// The fluff writer opens and closes its text file itself, as in a real batch. The
+// text file is the null device where there is one, so that the copy is measured and
+// not the disk; a temporary file elsewhere.
 void BM_WriteFluffText(benchmark::State& state) {
     const hmp_builder::Design source = bench::BenchDesign(0);
     const std::string hmp = hmp_builder::BuildHmp(source);
     // The fluff section is the 9 bytes before the fluff text and the text itself.
     const long fluffStart = static_cast<long>(hmp.size() - source.fluff.size() - 9);
+    const bool nullDevice = std::filesystem::exists("/dev/null");
     const std::string txtName =
-        (std::filesystem::temp_directory_path() / "vorlis-micro-bench.TXT").string();
+        nullDevice ? "/dev/null"
+                   : (std::filesystem::temp_directory_path() / "vorlis-micro-bench.TXT").string();
     std::FILE* in = StreamOf(hmp);
     std::FILE* console = std::tmpfile();
     g_writeFluff = true;
@@ -82,9 +86,10 @@ void BM_WriteFluffText(benchmark::State& state) {
         std::rewind(console);
         WriteFluffText(in, static_cast<long>(hmp.size()), txtName, console);
     }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.fluff.size()));
     std::fclose(console);
     std::fclose(in);
-    std::filesystem::remove(txtName);
+    if (!nullDevice) std::filesystem::remove(txtName);
 }
 BENCHMARK(BM_WriteFluffText);
 
