@@ -114,6 +114,15 @@ Design LongTexts() {
     return d;
 }
 
+// Long enough that passing over a text takes more than one block of reading, and that
+// the fuzzer's inputs may grow to this size from the start.
+Design LongRealTexts() {
+    Design d = Ordinary();
+    d.modelName = std::string(5000, 'N');
+    d.weapons[1].text = std::string(4500, 'T');
+    return d;
+}
+
 Design ManyWeapons() {
     Design d = Ordinary();
     d.weapons.clear();
@@ -165,6 +174,7 @@ int main(int argc, char** argv) {
         {"weapon_count_claim.HMP", hmp_builder::BuildHmp(WeaponCountClaim())},
         {"weapon_text_claim.HMP", hmp_builder::BuildHmp(WeaponTextClaim())},
         {"long_texts.HMP", hmp_builder::BuildHmp(LongTexts())},
+        {"long_real_texts.HMP", hmp_builder::BuildHmp(LongRealTexts())},
         {"many_weapons.HMP", hmp_builder::BuildHmp(ManyWeapons())},
         {"fluff_bytes.HMP", hmp_builder::BuildHmp(FluffBytes())},
         {"no_fluff.HMP", hmp_builder::BuildHmp(NoFluff())},
