@@ -2,6 +2,7 @@
 // directory. Expected console texts come from the rules: the path line "<%s>\n",
 // the two open failures, the refusal to overwrite the input, the usage screen.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/batch.h"
+#include "platform/file_search.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 
@@ -42,6 +44,26 @@ std::vector<std::string> PathLines(const std::string& output) {
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
+
+// For cases whose order of files is the platform search's own.
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// `path` with each '|' as the platform's separator.
+std::string Native(std::string path) {
+    std::replace(path.begin(), path.end(), '|', PathSeparator());
+    return path;
+}
+
+// Symbolic links, dangling ones included, and the matching rules of our own search
+// exist only off Windows; the Windows tests cover the system's search.
+#ifdef _WIN32
+constexpr bool kPosix = false;
+#else
+constexpr bool kPosix = true;
+#endif
 
 TEST(CommandLine, NoArgumentGivesTheUsageScreen) {
     TempDir dir;
@@ -138,6 +160,7 @@ TEST(Search, NothingFoundPrintsNothing) {
 }
 
 TEST(Search, MatchesWildcardsWithoutRegardToCase) {
+    if (!kPosix) GTEST_SKIP() << "the system's search has rules of its own";
     const struct {
         const char* pattern;
         std::vector<std::string> paths; // in byte order of the names
@@ -164,8 +187,10 @@ TEST(Search, MatchesWildcardsWithoutRegardToCase) {
 TEST(Search, DirectoriesAreSkipped) {
     TempDir dir;
     fs::create_directory(dir.path / "folder.hmp");
-    fs::create_directory(dir.path / "target");
-    fs::create_directory_symlink(dir.path / "target", dir.path / "link.hmp");
+    if (kPosix) { // a link to a directory is a directory
+        fs::create_directory(dir.path / "target");
+        fs::create_directory_symlink(dir.path / "target", dir.path / "link.hmp");
+    }
     WriteFile(dir.path / "z.hmp", kDesign);
     EXPECT_EQ(PathLines(RunVorlis({"*.hmp"}, dir.path).output),
               std::vector<std::string>{"<z.hmp>"});
@@ -179,9 +204,10 @@ TEST(Search, SubDirectoryPathsAndOutputsStayTogether) {
     fs::create_directories(dir.path / "designs" / "old");
     WriteFile(dir.path / "designs" / "old" / "ab", kDesign);
     WriteFile(dir.path / "designs" / "old" / "WARDEN.HMP", kDesign);
-    const auto result = RunVorlis({"/t", "designs/old/*"}, dir.path);
-    EXPECT_EQ(PathLines(result.output),
-              (std::vector<std::string>{"<designs/old/WARDEN.HMP>", "<designs/old/ab>"}));
+    const auto result = RunVorlis({"/t", Native("designs|old|*")}, dir.path);
+    EXPECT_EQ(
+        Sorted(PathLines(result.output)),
+        (std::vector<std::string>{Native("<designs|old|WARDEN.HMP>"), Native("<designs|old|ab>")}));
     EXPECT_TRUE(fs::exists(dir.path / "designs" / "old" / "WARDEN.MTF"));
     EXPECT_TRUE(fs::exists(dir.path / "designs" / "old" / "WARDEN.TXT"));
     // "ab" has fewer than four characters: its outputs are ".MTF" beside it.
@@ -202,18 +228,20 @@ TEST(Batch, OutputNamesReplaceTheLastFourCharactersOfTheName) {
         {"abcd", ".MTF", ".TXT"},
         {"ab", ".MTF", ".TXT"},
         {"", ".MTF", ".TXT"},
-        {"sub/ab", "sub/.MTF", "sub/.TXT"}, // never eats into the directory part
-        {"a.b/c.hmp", "a.b/c.MTF", "a.b/c.TXT"},
-        {"x/y/WARDEN.HMP", "x/y/WARDEN.MTF", "x/y/WARDEN.TXT"},
+        // '|' is the platform's separator: the directory part is never eaten into.
+        {"sub|ab", "sub|.MTF", "sub|.TXT"},
+        {"a.b|c.hmp", "a.b|c.MTF", "a.b|c.TXT"},
+        {"x|y|WARDEN.HMP", "x|y|WARDEN.MTF", "x|y|WARDEN.TXT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(OutputName(c.path, ".MTF"), c.mtf);
-        EXPECT_EQ(OutputName(c.path, ".TXT"), c.txt);
+        EXPECT_EQ(OutputName(Native(c.path), ".MTF"), Native(c.mtf));
+        EXPECT_EQ(OutputName(Native(c.path), ".TXT"), Native(c.txt));
     }
 }
 
 TEST(Batch, InputThatCannotBeOpenedLeavesItsMtfFileAlone) {
+    if (!kPosix) GTEST_SKIP() << "needs a dangling symbolic link";
     TempDir dir;
     fs::create_symlink(dir.path / "nowhere", dir.path / "gone.hmp"); // leads nowhere
     WriteFile(dir.path / "gone.MTF", "keep me");
@@ -315,12 +343,14 @@ TEST(Batch, NeverWritesOverTheInputThroughAnotherName) {
     TempDir dir;
     WriteFile(dir.path / "hard.hmp", kDesign);
     fs::create_hard_link(dir.path / "hard.hmp", dir.path / "hard.MTF");
+    EXPECT_EQ(RunVorlis({"hard.hmp"}, dir.path).output,
+              PlatformText("<hard.hmp>\nOutput File Is Input File\n"));
+    EXPECT_EQ(ReadFile(dir.path / "hard.hmp"), kDesign);
+    if (!kPosix) return;
     WriteFile(dir.path / "soft.hmp", kDesign);
     fs::create_symlink(dir.path / "soft.hmp", dir.path / "soft.TXT");
-    const auto result = RunVorlis({"/t", "*.hmp"}, dir.path);
-    EXPECT_EQ(result.output, PlatformText("<hard.hmp>\nOutput File Is Input File\n"
-                                          "<soft.hmp>\nOutput File Is Input File\n"));
-    EXPECT_EQ(ReadFile(dir.path / "hard.hmp"), kDesign);
+    EXPECT_EQ(RunVorlis({"/t", "soft.hmp"}, dir.path).output,
+              PlatformText("<soft.hmp>\nOutput File Is Input File\n"));
     EXPECT_EQ(ReadFile(dir.path / "soft.hmp"), kDesign);
 }
 
@@ -337,10 +367,11 @@ TEST(Batch, TxtNamedInputIsConvertedWithoutTheSwitch) {
 TEST(Batch, FailureOnOneFileDoesNotStopTheNext) {
     TempDir dir;
     WriteFile(dir.path / "1.MTF", kDesign); // refused: its output is itself
-    fs::create_symlink(dir.path / "nowhere", dir.path / "2.hmp");
+    WriteFile(dir.path / "2.hmp", kDesign);
+    fs::create_directory(dir.path / "2.MTF"); // its output cannot be opened
     WriteFile(dir.path / "3.hmp", kDesign);
     const auto result = RunVorlis({"?.*"}, dir.path);
-    EXPECT_EQ(PathLines(result.output),
+    EXPECT_EQ(Sorted(PathLines(result.output)),
               (std::vector<std::string>{"<1.MTF>", "<2.hmp>", "<3.hmp>"}));
     EXPECT_TRUE(fs::exists(dir.path / "3.MTF"));
     EXPECT_EQ(result.status, 0);
