@@ -7,8 +7,9 @@
 //   batch_bench VORLIS IO_FLOOR WORK_DIRECTORY [RUNS [N ...]]
 //
 // A first run of each program warms the page cache and is not counted; the first
-// run of vorlis also tells the floor how many bytes to write for each file. Every
-// run starts with nothing left to write to the disk.
+// run of vorlis also tells the floor how many bytes to write for each file. The
+// timed runs go round the sizes, and every run starts with nothing left to write to
+// the disk.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +122,33 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// One batch size: its directory, the two commands, and what their runs measured.
+struct Batch {
+    int files;
+    std::vector<std::string> vorlisArgs;
+    std::vector<std::string> floorArgs;
+    std::vector<Run> vorlisRuns;
+    std::vector<Run> floorRuns;
+};
+
+// Writes the designs, runs each program once to warm the cache, and learns from the
+// first run of vorlis what the floor has to write.
+Batch Prepare(const std::string& vorlis, const std::string& floor, const fs::path& work,
+              int files) {
+    const std::string directory = "designs-" + std::to_string(files);
+    fs::remove_all(work / directory);
+    bench::WriteBenchDesigns(work / directory, files);
+
+    const fs::path console = work / (directory + "-console.txt");
+    const fs::path sizes = work / (directory + "-sizes.txt");
+    Batch batch{
+        files, {vorlis, "/t", directory + "/*.HMP"}, {floor, directory, sizes.string()}, {}, {}};
+    RunProgram(batch.vorlisArgs, work, console);
+    WriteFloorSizes(work, directory, console, sizes);
+    RunProgram(batch.floorArgs, work, "/dev/null");
+    return batch;
+}
+
 struct Result {
     int files;
     double vorlisSeconds;
@@ -131,40 +159,25 @@ struct Result {
     long floorKiB;
 };
 
-Result Measure(const std::string& vorlis, const std::string& floor, const fs::path& work, int files,
-               int runs) {
-    const std::string directory = "designs-" + std::to_string(files);
-    fs::remove_all(work / directory);
-    bench::WriteBenchDesigns(work / directory, files);
-
-    const fs::path console = work / (directory + "-console.txt");
-    const fs::path sizes = work / (directory + "-sizes.txt");
-    const std::vector<std::string> vorlisArgs = {vorlis, "/t", directory + "/*.HMP"};
-    const std::vector<std::string> floorArgs = {floor, directory, sizes.string()};
-    RunProgram(vorlisArgs, work, console); // warm-up
-    WriteFloorSizes(work, directory, console, sizes);
-    RunProgram(floorArgs, work, "/dev/null"); // warm-up
-
-    std::vector<double> vorlisTimes;
-    std::vector<double> floorTimes;
-    std::vector<double> vorlisCpu;
-    std::vector<double> floorCpu;
-    Result result{files, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < runs; ++i) {
-        const Run v = RunProgram(vorlisArgs, work, "/dev/null");
-        const Run f = RunProgram(floorArgs, work, "/dev/null");
-        vorlisTimes.push_back(v.seconds);
-        floorTimes.push_back(f.seconds);
-        vorlisCpu.push_back(v.cpuSeconds);
-        floorCpu.push_back(f.cpuSeconds);
-        result.vorlisKiB = std::max(result.vorlisKiB, v.peakKiB);
-        result.floorKiB = std::max(result.floorKiB, f.peakKiB);
-    }
-    result.vorlisSeconds = Median(vorlisTimes);
-    result.floorSeconds = Median(floorTimes);
-    result.vorlisCpuSeconds = Median(vorlisCpu);
-    result.floorCpuSeconds = Median(floorCpu);
-    return result;
+// Medians of the times, the highest peak of the memory.
+Result Summarize(const Batch& batch) {
+    const auto median = [](const std::vector<Run>& runs, double Run::*field) {
+        std::vector<double> values;
+        for (const Run& run : runs) values.push_back(run.*field);
+        return Median(values);
+    };
+    const auto peak = [](const std::vector<Run>& runs) {
+        long highest = 0;
+        for (const Run& run : runs) highest = std::max(highest, run.peakKiB);
+        return highest;
+    };
+    return {batch.files,
+            median(batch.vorlisRuns, &Run::seconds),
+            median(batch.floorRuns, &Run::seconds),
+            median(batch.vorlisRuns, &Run::cpuSeconds),
+            median(batch.floorRuns, &Run::cpuSeconds),
+            peak(batch.vorlisRuns),
+            peak(batch.floorRuns)};
 }
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
@@ -215,17 +228,28 @@ int main(int argc, char** argv) {
     std::printf("vorlis /t \"DIR/*.HMP\" > /dev/null against the I/O floor, median of %d runs "
                 "each after a warm-up\n\n",
                 runs);
+    std::fflush(stdout);
     std::printf("%7s %10s %10s %6s %12s %12s %10s %10s %10s %10s\n", "files", "vorlis ms",
                 "floor ms", "ratio", "vorlis us/f", "floor us/f", "vorlis cpu", "floor cpu",
                 "vorlis KiB", "floor KiB");
+    std::vector<Batch> batches;
+    for (int files : counts)
+        batches.push_back(Prepare(fs::absolute(argv[1]), fs::absolute(argv[2]), work, files));
+    // Round by round, every size in turn, so that a change in the machine's load
+    // falls on all of them alike.
+    for (int round = 0; round < runs; ++round) {
+        for (Batch& batch : batches) {
+            batch.vorlisRuns.push_back(RunProgram(batch.vorlisArgs, work, "/dev/null"));
+            batch.floorRuns.push_back(RunProgram(batch.floorArgs, work, "/dev/null"));
+        }
+    }
     std::vector<Result> results;
-    for (int files : counts) {
-        const Result r = Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), work, files, runs);
+    for (const Batch& batch : batches) {
+        const Result r = Summarize(batch);
         std::printf("%7d %10.1f %10.1f %6.2f %12.1f %12.1f %10.1f %10.1f %10ld %10ld\n", r.files,
                     1e3 * r.vorlisSeconds, 1e3 * r.floorSeconds, r.vorlisSeconds / r.floorSeconds,
                     1e6 * r.vorlisSeconds / r.files, 1e6 * r.floorSeconds / r.files,
                     1e3 * r.vorlisCpuSeconds, 1e3 * r.floorCpuSeconds, r.vorlisKiB, r.floorKiB);
-        std::fflush(stdout);
         results.push_back(r);
     }
     std::printf("\n(ms: median wall time; us/f: of it per file; cpu: median user and system "
