@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/bench_designs.h"
-#include "hmp/read_design.h"
+#include "hmp/design_reader.h"
 #include "tables/code_tables.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"

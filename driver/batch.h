@@ -6,9 +6,9 @@
 
 #include "platform/file_search.h"
 
-// The whole run: the usage screen without arguments, otherwise "/t" and the file
-// specification, the search, and one conversion per matching file. Returns the exit
-// status, which is always 0.
+// The whole run: the usage screen without arguments, otherwise "/t" and the
+// filespec, the search, and one conversion per matching file. Returns the exit status,
+// which is always 0.
 int RunCommandLine(int argc, char** argv);
 
 // The non-switch arguments joined by single blanks (each "/t" sets g_writeFluff).

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "driver/batch.h"
-#include "hmp/read_design.h"
+#include "hmp/design_reader.h"
 #include "platform/file_search.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"

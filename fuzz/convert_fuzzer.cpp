@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "hmp/read_design.h"
+#include "hmp/design_reader.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hmp/read_design.h"
+#include "hmp/design_reader.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 #include "writers/write_mtf.h"

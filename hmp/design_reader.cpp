@@ -1,6 +1,6 @@
 // The HMP reader: fields are read in file order, each trace line written as soon as
 // the values it shows have been read.
-#include "hmp/read_design.h"
+#include "hmp/design_reader.h"
 
 #include <cstring>
 
