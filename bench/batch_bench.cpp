@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,7 +37,10 @@ struct Run {
     long peakKiB;      // the program's peak resident set
 };
 
-std::string ReadWhole(const fs::path& file);
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Runs `args` in `directory` with standard output sent to `output`, and waits. The
 // program is started through /usr/bin/time, which reports its peak resident set: a
@@ -76,11 +78,6 @@ Run RunProgram(const std::vector<std::string>& args, const fs::path& directory,
     const auto seconds = [](const timeval& t) { return t.tv_sec + 1e-6 * t.tv_usec; };
     return {elapsed.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime),
             std::atol(ReadWhole(peakFile).c_str())};
-}
-
-std::string ReadWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The sizes file of io_floor, learnt from what vorlis left: each input's MTF and TXT
