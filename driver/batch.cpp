@@ -67,11 +67,11 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine) {
 }
 
 int RunCommandLine(int argc, char** argv) {
+    IgnoreBrokenPipe(); // the usage screen too must end with status 0
     if (argc < 2) {
         PrintUsage();
         return 0;
     }
-    IgnoreBrokenPipe();
     const CommandLine commandLine = ParseArguments(argc, argv);
     // Each path is built only when its turn comes: a batch holds no more than the names.
     for (const InputList& list : ListInputs(commandLine))

@@ -28,7 +28,7 @@ void ConvertFile(const char* path) {
     const std::string mtfName = OutputName(path, ".MTF");
     const std::string txtName = OutputName(path, ".TXT");
 
-    std::FILE* in = std::fopen(path, "rb");
+    std::FILE* in = OpenInput(path);
     if (in == nullptr) {
         std::fputs("Input File Open Fail\n", stdout);
         return;
@@ -38,7 +38,7 @@ void ConvertFile(const char* path) {
         std::fclose(in);
         return;
     }
-    std::FILE* out = std::fopen(mtfName.c_str(), "w");
+    std::FILE* out = OpenOutput(mtfName);
     if (out == nullptr) {
         std::fputs("Output File Open Fail\n", stdout);
         std::fclose(in);

@@ -7,23 +7,11 @@ void ReadBytes(std::FILE* in, void* out, std::size_t size) {
     std::memset(static_cast<char*>(out) + got, 0, size - got);
 }
 
-std::uint8_t ReadU8(std::FILE* in) {
-    std::uint8_t byte;
-    ReadBytes(in, &byte, 1);
-    return byte;
-}
-
 // A number whose bytes are only partly there keeps those it has as its low bytes.
 std::uint16_t ReadU16(std::FILE* in) {
     std::uint8_t bytes[2];
     ReadBytes(in, bytes, sizeof bytes);
     return U16At(bytes);
-}
-
-std::uint32_t ReadU32(std::FILE* in) {
-    std::uint8_t bytes[4];
-    ReadBytes(in, bytes, sizeof bytes);
-    return U32At(bytes);
 }
 
 void Skip(std::FILE* in, std::size_t size) {

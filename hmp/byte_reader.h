@@ -8,9 +8,7 @@
 
 // Fills `size` bytes of `out`; those the file does not have become zero.
 void ReadBytes(std::FILE* in, void* out, std::size_t size);
-std::uint8_t ReadU8(std::FILE* in);
 std::uint16_t ReadU16(std::FILE* in);
-std::uint32_t ReadU32(std::FILE* in);
 // Passes over `size` bytes by reading them, so the stream never moves past its end.
 void Skip(std::FILE* in, std::size_t size);
 

@@ -125,19 +125,19 @@ void ReadBattleValues(std::FILE* in, MechDesign& design, std::FILE* trace) {
 }
 
 void ReadChassis(std::FILE* in, MechDesign& design, std::FILE* trace) {
-    std::uint8_t block[20];
-    ReadBytes(in, block, sizeof block);
-    design.techBase = U16At(block + 0);
+    design.techBase = ReadU16(in);
     g_techBase = design.techBase; // every name from here on follows this design's list
-    design.config = U16At(block + 2);
-    design.structureType = U16At(block + 4);
-    design.engineRating = U16At(block + 6);
-    design.engineType = U16At(block + 8);
-    design.walkMP = U16At(block + 10);
-    design.jumpMP = U16At(block + 12);
-    design.heatSinkCount = U16At(block + 14);
-    design.heatSinkType = U16At(block + 16);
-    design.armorType = U16At(block + 18);
+    std::uint8_t block[18];
+    ReadBytes(in, block, sizeof block);
+    design.config = U16At(block + 0);
+    design.structureType = U16At(block + 2);
+    design.engineRating = U16At(block + 4);
+    design.engineType = U16At(block + 6);
+    design.walkMP = U16At(block + 8);
+    design.jumpMP = U16At(block + 10);
+    design.heatSinkCount = U16At(block + 12);
+    design.heatSinkType = U16At(block + 14);
+    design.armorType = U16At(block + 16);
 
     TraceLineFor(trace, kTechBaseLines, design.techBase);
     TraceLineFor(trace, kConfigLines, design.config);

@@ -1,5 +1,6 @@
 // What the batch needs from the platform: the wildcard search over one directory,
-// the separator that ends a path's directory part, and a file's identity.
+// opening inputs and outputs, the separator that ends a path's directory part, and a
+// file's identity.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +16,14 @@ struct SearchEntry {
 // component, in the order in which the platform's search gives them. Empty when
 // nothing matches or the directory cannot be read. "." and ".." may be among them.
 std::vector<SearchEntry> FindMatches(const std::string& fileSpec);
+
+// Opens an input for binary reading. Only a regular file opens: a FIFO or a device met
+// in a directory of designs is refused instead of holding up the batch.
+std::FILE* OpenInput(const std::string& path);
+
+// Creates or empties a text output for writing. An existing FIFO that nobody reads
+// fails to open instead of holding up the batch.
+std::FILE* OpenOutput(const std::string& path);
 
 // The character after which a path's directory part ends.
 char PathSeparator();

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +77,26 @@ std::vector<SearchEntry> FindMatches(const std::string& fileSpec) {
     std::sort(matches.begin(), matches.end(),
               [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
     return matches;
+}
+
+// O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on a
+// regular file it changes nothing.
+std::FILE* OpenInput(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    std::FILE* file = nullptr;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = fdopen(fd, "rb");
+    if (file == nullptr) close(fd);
+    return file;
+}
+
+std::FILE* OpenOutput(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "w");
+    if (file == nullptr) close(fd);
+    return file;
 }
 
 char PathSeparator() { return '/'; }

@@ -55,6 +55,10 @@ std::vector<SearchEntry> FindMatches(const std::string& fileSpec) {
     return matches;
 }
 
+// A named pipe or device has no place in a directory listing here: plain opens do.
+std::FILE* OpenInput(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+std::FILE* OpenOutput(const std::string& path) { return std::fopen(path.c_str(), "w"); }
+
 char PathSeparator() { return '\\'; }
 
 bool IsSameFile(std::FILE* file, const std::string& path) {

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h> // mkfifo
+#endif
+
 #include "driver/batch.h"
 #include "platform/file_search.h"
 #include "tests/support/hmp_builder.h"
@@ -55,6 +59,16 @@ std::vector<std::string> Sorted(std::vector<std::string> lines) {
 std::string Native(std::string path) {
     std::replace(path.begin(), path.end(), '|', PathSeparator());
     return path;
+}
+
+// A FIFO named `path`; false where the platform has none.
+bool MakeFifo(const fs::path& path) {
+#ifdef _WIN32
+    (void)path;
+    return false;
+#else
+    return mkfifo(path.c_str(), 0600) == 0;
+#endif
 }
 
 // Symbolic links, dangling ones included, and the matching rules of our own search
@@ -148,7 +162,7 @@ TEST(Search, NothingFoundPrintsNothing) {
     TempDir dir;
     WriteFile(dir.path / "a.hmp", kDesign);
     const std::vector<std::vector<std::string>> argumentLists = {
-        {"*.xyz"}, {"missing/*.hmp"}, {"/t", ""}, {"b.hmp"}};
+        {"*.xyz"}, {"missing/*.hmp"}, {"/t", ""}, {"b.hmp"}, {"/T"}};
     for (const auto& args : argumentLists) {
         SCOPED_TRACE(args.back());
         const auto result = RunVorlis(args, dir.path);
@@ -165,20 +179,25 @@ TEST(Search, MatchesWildcardsWithoutRegardToCase) {
         const char* pattern;
         std::vector<std::string> paths; // in byte order of the names
     } cases[] = {
-        {"*.hmp", {"<Bulwark.Hmp>", "<WARDEN.HMP>", "<kestrel.hmp>"}},
+        {"*.hmp", {"<Bulwark.Hmp>", "<WARDEN.HMP>", "<kestrel.hmp>", "<\xE9t\xE9.hmp>"}},
         {"warden.hmp", {"<WARDEN.HMP>"}},
         {"?ARDEN.*", {"<WARDEN.HMP>"}},
         {"*L*", {"<Bulwark.Hmp>", "<kestrel.hmp>"}},
         {"a?.hmp*", {"<ab.hmpx>"}},
-        {"*.h?p", {"<Bulwark.Hmp>", "<WARDEN.HMP>", "<kestrel.hmp>"}},
+        {"*.h?p", {"<Bulwark.Hmp>", "<WARDEN.HMP>", "<kestrel.hmp>", "<\xE9t\xE9.hmp>"}},
         {".*.hmp", {"<.hidden.hmp>"}}, // a leading dot must be asked for
         {"*hidden*", {}},
+        {"WARDEN*.HMP", {"<WARDEN.HMP>"}}, // '*' may match nothing at all
+        {"?WARDEN.HMP", {}},               // '?' never does
+        {"**.?m?", {"<Bulwark.Hmp>", "<WARDEN.HMP>", "<kestrel.hmp>", "<\xE9t\xE9.hmp>"}},
+        {"?t?.HMP", {"<\xE9t\xE9.hmp>"}}, // '?' is one byte, whatever its value
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
         TempDir dir; // afresh: the outputs of one case must not be matched by the next
         for (const char* name :
-             {"WARDEN.HMP", "kestrel.hmp", "Bulwark.Hmp", "notes.txt", "ab.hmpx", ".hidden.hmp"})
+             {"WARDEN.HMP", "kestrel.hmp", "Bulwark.Hmp", "notes.txt", "ab.hmpx", ".hidden.hmp",
+              "\xE9t\xE9.hmp"}) // a byte above 0x7F sorts after every ASCII letter
             WriteFile(dir.path / name, kDesign);
         EXPECT_EQ(PathLines(RunVorlis({c.pattern}, dir.path).output), c.paths);
     }
@@ -336,6 +355,8 @@ TEST(Batch, NeverWritesOverTheInput) {
         const std::string pathLine = std::string("<") + c.name + ">\n";
         EXPECT_EQ(result.output, PlatformText(pathLine + "Output File Is Input File\n"));
         EXPECT_EQ(ReadFile(dir.path / c.name), kDesign) << "the input is untouched";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1)
+            << "no output was created";
     }
 }
 
@@ -374,6 +395,46 @@ TEST(Batch, FailureOnOneFileDoesNotStopTheNext) {
     EXPECT_EQ(Sorted(PathLines(result.output)),
               (std::vector<std::string>{"<1.MTF>", "<2.hmp>", "<3.hmp>"}));
     EXPECT_TRUE(fs::exists(dir.path / "3.MTF"));
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Batch, EveryFileSpecificationIsListedBeforeTheFirstConversion) {
+    // "a.hmp *" names nothing, so each piece is searched; "*" must not see the a.MTF and
+    // a.TXT that converting the first piece writes.
+    TempDir dir;
+    WriteFile(dir.path / "a.hmp", kDesign);
+    const auto result = RunVorlis({"/t", "a.hmp", "*"}, dir.path);
+    EXPECT_EQ(PathLines(result.output), (std::vector<std::string>{"<a.hmp>", "<a.hmp>"}));
+}
+
+TEST(Batch, PiecesAreNotTriedWhenTheJoinedNameFindsADirectory) {
+    // The joined name found an entry, if only a directory: the pieces are not searched.
+    TempDir dir;
+    fs::create_directory(dir.path / "My Mech");
+    WriteFile(dir.path / "My", kDesign);
+    WriteFile(dir.path / "Mech", kDesign);
+    EXPECT_EQ(RunVorlis({"My", "Mech"}, dir.path).output, "");
+}
+
+TEST(Batch, SpecialFilesDoNotHoldUpTheBatch) {
+    // A FIFO would block an open until its other end appears: as an input it is refused,
+    // as an MTF output it fails to open, as a TXT output the fluff text is passed over.
+    if (!kPosix) GTEST_SKIP() << "no FIFOs in a Windows directory";
+    TempDir dir;
+    hmp_builder::Design withFluff;
+    withFluff.fluff = "Hi.\r\n";
+    const std::string design = hmp_builder::BuildHmp(withFluff);
+    for (const char* name : {"a.hmp", "b.hmp", "c.hmp"}) WriteFile(dir.path / name, design);
+    for (const char* fifo : {"a.MTF", "b.TXT", "fifo.hmp"}) ASSERT_TRUE(MakeFifo(dir.path / fifo));
+    const auto result = RunVorlis({"/t", "*.hmp"}, dir.path);
+    const std::string& out = result.output;
+    EXPECT_TRUE(StartsWith(out, "<a.hmp>\nOutput File Open Fail\n<b.hmp>\nVersion: V4.00\n"));
+    EXPECT_NE(out.find("Tonnage:50\n\n<c.hmp>\n"), std::string::npos) << "no echo for b.hmp";
+    const std::string ending = "Tonnage:50\n\nHi\n\n<fifo.hmp>\nInput File Open Fail\n";
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), ending.size())), ending);
+    EXPECT_TRUE(StartsWith(ReadFile(dir.path / "b.MTF"), "Version:1.0\n"));
+    EXPECT_EQ(ReadFile(dir.path / "c.TXT"), "Hi\n\n");
+    EXPECT_TRUE(fs::is_fifo(dir.path / "a.MTF"));
     EXPECT_EQ(result.status, 0);
 }
 

@@ -110,7 +110,49 @@ int RunIntoPipeClosedAfterOneByte(const std::vector<std::string>& args, const fs
     return status;
 }
 
+// Runs vorlis with `args` in `dir`, its standard output a pipe that nobody reads any
+// more before the program starts. Returns the wait status of the program.
+int RunIntoPipeClosedBeforeTheStart(const std::vector<std::string>& args, const fs::path& dir) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    close(ends[0]);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[1]);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::vector<char*> argv = {const_cast<char*>(VORLIS_EXE_PATH)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(VORLIS_EXE_PATH, argv.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+}
+
 #endif
+
+// The exit status is 0 in every case, the usage screen's included.
+TEST(ClosedConsole, EndsWithStatusZeroWhateverItPrints) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a failed console write is just a failed write on Windows";
+#else
+    const std::vector<std::vector<std::string>> argumentLists = {{}, {"/t", "*.HMP"}};
+    for (const auto& args : argumentLists) {
+        SCOPED_TRACE(args.size());
+        TempDir dir;
+        WriteBatch(dir.path);
+        const int status = RunIntoPipeClosedBeforeTheStart(args, dir.path);
+        ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+#endif
+}
 
 TEST(ClosedConsole, APipeClosedAfterTheFirstByteStopsNoConversion) {
 #ifdef _WIN32

@@ -47,6 +47,12 @@ TEST(Fluff, TextBecomesLinesOnTheConsoleAndInTheFile) {
         {"exactly one byte of text", kSkippedBytes, "X", ""},
         {"nothing after the 9 bytes", kSkippedBytes, "", ""},
         {"the file ends inside the 9 bytes", "\r.\r.\r", "", ""},
+        // The text is read in blocks of 4096 bytes: a CR that ends the first block still
+        // takes the byte after it, and the byte after that is the file's last.
+        {"a CR that ends a block", kSkippedBytes, std::string(4095, 'a') + "\rbc",
+         std::string(4095, 'a') + "\n"},
+        {"a CR that starts a block", kSkippedBytes, std::string(4096, 'a') + "\rXbc",
+         std::string(4096, 'a') + "\nb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,6 +80,28 @@ TEST(Fluff, WithoutTheSwitchNoTextFileIsTouched) {
     EXPECT_EQ(run.output, ConsoleOf(HarrierTrace()));
     EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.TXT"), kept);
     EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.MTF"), PlatformText(HarrierMtf()));
+}
+
+// With "/t" an older text file of the name is replaced, even by an empty one.
+TEST(Fluff, ExistingTextFileIsReplaced) {
+    const struct {
+        const char* what;
+        std::string skipped;
+        std::string fluff;
+        std::string expected;
+    } cases[] = {
+        {"a new text", kSkippedBytes, "New.\r\n", "New\n\n"},
+        {"the file ends inside the 9 bytes", "\r.\r", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_files::TempDir dir;
+        test_files::WriteFile(dir.path / "HARRIER.HMP",
+                              hmp_builder::BuildHmp(WithFluff(c.fluff, c.skipped)));
+        test_files::WriteFile(dir.path / "HARRIER.TXT", std::string(5000, 'o'));
+        test_files::RunVorlis({"/t", "HARRIER.HMP"}, dir.path);
+        EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.TXT"), PlatformText(c.expected));
+    }
 }
 
 // The echo has no line end of its own: the next file's path line follows on its line.

@@ -258,6 +258,10 @@ TEST(ReadDesign, WeaponRowsKeepTheStoredNumbers) {
     EXPECT_EQ(r.design.weapons[0].ammo, 65535);
     EXPECT_EQ(r.design.weapons[1].typeCode, 0);
     EXPECT_EQ(r.design.weapons[2].count, 0) << "rows beyond the count stay empty";
+    // The type code is named as a 32-bit code widened with zeros, so no flag bit is set.
+    EXPECT_NE(r.trace.find("Weapon #0 : 2 UnknownWeaponType(0xabcd) UnknownWeaponLoc(0xffff) "
+                           "Ammo:65535 ?777 \n"),
+              std::string::npos);
 }
 
 TEST(ReadDesign, UnusedBytesChangeNothing) {

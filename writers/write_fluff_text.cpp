@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hmp/byte_reader.h"
+#include "platform/file_search.h"
 
 bool g_writeFluff = false;
 
@@ -34,7 +35,7 @@ std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char*
 void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName, std::FILE* console) {
     if (!g_writeFluff) return;
     Skip(in, kSkippedBytes);
-    std::FILE* txt = std::fopen(txtName.c_str(), "w");
+    std::FILE* txt = OpenOutput(txtName);
     if (txt == nullptr) return;
 
     // A byte is acted on only while the file, as measured when it was opened, holds
