@@ -30,13 +30,13 @@ constexpr ValueText kConfigLines[] = {
     {ConfigArmless, "Armless Type\n"},
 };
 constexpr ValueText kStructureLines[] = {
-    {StructureStandard, "Standard Internal\n"}, {StructureEndoSteel, "Endo Steel\n"},
-    {StructureComposite, "Composite IS\n"},     {StructureReinforced, "Reinforced IS\n"},
+    {StructureStandard, "Standard Internal\n"},  {StructureEndoSteel, "Endo Steel\n"},
+    {StructureComposite, "Composite IS\n"},      {StructureReinforced, "Reinforced IS\n"},
     {StructureUtilityMech, "Utility Mech IS\n"},
 };
 constexpr ValueText kEngineLines[] = {
-    {EngineFusion, "Fusion Engine\n"},   {EngineXl, "XL Engine\n"},
-    {EngineXxl, "XXL Engine\n"},         {EngineCompact, "Compact Engine\n"},
+    {EngineFusion, "Fusion Engine\n"}, {EngineXl, "XL Engine\n"},
+    {EngineXxl, "XXL Engine\n"},       {EngineCompact, "Compact Engine\n"},
     {EngineIce, "I.C.E. Engine\n"},
 };
 constexpr ValueText kArmorLines[] = {
@@ -61,13 +61,16 @@ void TraceLineFor(std::FILE* trace, std::span<const ValueText> table, std::uint1
 // nothing for any other tech base.
 const char* HeatSinkLine(std::uint16_t heatSinkType) {
     switch (heatSinkType) {
-    case HeatSinkSingle: return "Single Sinks\n";
-    case HeatSinkDouble: return "Double Sinks\n";
+    case HeatSinkSingle:
+        return "Single Sinks\n";
+    case HeatSinkDouble:
+        return "Double Sinks\n";
     case HeatSinkCompactOrLaser:
         if (g_techBase == TechInnerSphere) return "Compact Sinks\n";
         if (g_techBase == TechClan) return "Laser Sinks\n";
         return nullptr;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -161,12 +164,11 @@ void ReadArmor(std::FILE* in, MechDesign& design, std::FILE* trace) {
     for (int rear = 0; rear < 3; ++rear) design.rearArmor[rear] = U16At(block + 48 + 2 * rear);
 
     const std::uint16_t* front = design.armor;
-    std::fprintf(trace,
-                 "Armor: LA:%i RA:%i LL:%i RL:%i LT:%i RT:%i CT:%i HD:%i LR:%i RR:%i CR:%i\n",
-                 front[LeftArm], front[RightArm], front[LeftLeg], front[RightLeg],
-                 front[LeftTorso], front[RightTorso], front[CenterTorso], front[Head],
-                 design.rearArmor[RearLeftTorso], design.rearArmor[RearRightTorso],
-                 design.rearArmor[RearCenterTorso]);
+    std::fprintf(
+        trace, "Armor: LA:%i RA:%i LL:%i RL:%i LT:%i RT:%i CT:%i HD:%i LR:%i RR:%i CR:%i\n",
+        front[LeftArm], front[RightArm], front[LeftLeg], front[RightLeg], front[LeftTorso],
+        front[RightTorso], front[CenterTorso], front[Head], design.rearArmor[RearLeftTorso],
+        design.rearArmor[RearRightTorso], design.rearArmor[RearCenterTorso]);
 }
 
 // Copies a weapon entry's text to the trace up to its first zero byte and passes

@@ -8,27 +8,56 @@
 enum DesignType : std::uint8_t { DesignStandard = 1, DesignModified = 2, DesignCustom = 3 };
 enum TechBase : std::uint16_t { TechInnerSphere = 0, TechClan = 1, TechMixed = 2 };
 enum MechConfig : std::uint16_t {
-    ConfigBiped = 0, ConfigQuad = 1, ConfigLam = 2, ConfigArmless = 3,
-    ConfigBipedOmnimech = 10, ConfigQuadOmnimech = 11
+    ConfigBiped = 0,
+    ConfigQuad = 1,
+    ConfigLam = 2,
+    ConfigArmless = 3,
+    ConfigBipedOmnimech = 10,
+    ConfigQuadOmnimech = 11
 };
 enum StructureType : std::uint16_t {
-    StructureStandard = 0, StructureEndoSteel = 1, StructureComposite = 2,
-    StructureReinforced = 3, StructureUtilityMech = 4
+    StructureStandard = 0,
+    StructureEndoSteel = 1,
+    StructureComposite = 2,
+    StructureReinforced = 3,
+    StructureUtilityMech = 4
 };
 enum EngineType : std::uint16_t {
-    EngineFusion = 0, EngineXl = 1, EngineXxl = 2, EngineCompact = 3, EngineIce = 4
+    EngineFusion = 0,
+    EngineXl = 1,
+    EngineXxl = 2,
+    EngineCompact = 3,
+    EngineIce = 4
 };
-enum HeatSinkType : std::uint16_t { HeatSinkSingle = 0, HeatSinkDouble = 1, HeatSinkCompactOrLaser = 2 };
+enum HeatSinkType : std::uint16_t {
+    HeatSinkSingle = 0,
+    HeatSinkDouble = 1,
+    HeatSinkCompactOrLaser = 2
+};
 enum ArmorType : std::uint16_t {
-    ArmorStandard = 0, ArmorFerroFibrous = 1, ArmorStealth = 2, ArmorReactive = 3,
-    ArmorLaserReflec = 4, ArmorHardened = 5, ArmorLightFf = 6, ArmorHeavyFf = 7, ArmorPatchwork = 8
+    ArmorStandard = 0,
+    ArmorFerroFibrous = 1,
+    ArmorStealth = 2,
+    ArmorReactive = 3,
+    ArmorLaserReflec = 4,
+    ArmorHardened = 5,
+    ArmorLightFf = 6,
+    ArmorHeavyFf = 7,
+    ArmorPatchwork = 8
 };
 enum MyomerType : std::uint16_t { MyomerStandard = 0, MyomerTripleStrength = 1, MyomerMasc = 2 };
 
 // The eight locations in the order in which an HMP file lists them (armor groups,
 // critical-slot blocks). Weapon location codes 1 to 8 are these plus one.
 enum Location {
-    LeftArm, LeftTorso, LeftLeg, RightArm, RightTorso, RightLeg, Head, CenterTorso,
+    LeftArm,
+    LeftTorso,
+    LeftLeg,
+    RightArm,
+    RightTorso,
+    RightLeg,
+    Head,
+    CenterTorso,
     LocationCount
 };
 
@@ -68,8 +97,8 @@ struct MechDesign {
     std::uint16_t walkMP;
     std::uint16_t jumpMP;
     std::uint16_t heatSinkCount;
-    std::uint16_t heatSinkType; // HeatSinkType
-    std::uint16_t armorType;    // ArmorType
+    std::uint16_t heatSinkType;         // HeatSinkType
+    std::uint16_t armorType;            // ArmorType
     std::uint16_t armor[LocationCount]; // front armor, in file location order
     std::uint16_t rearArmor[3];         // Left Torso, Right Torso, Center Torso
     std::uint16_t myomerType;           // MyomerType
@@ -85,8 +114,8 @@ enum RearArmor { RearLeftTorso, RearRightTorso, RearCenterTorso };
 
 // Where each location's block of twelve starts in MechDesign::criticalSlots.
 constexpr int kSlotBlockOf[LocationCount] = {
-    /* LeftArm */ 0,  /* LeftTorso */ 60,  /* LeftLeg */ 12, /* RightArm */ 24,
-    /* RightTorso */ 48, /* RightLeg */ 36, /* Head */ 72,   /* CenterTorso */ 84,
+    /* LeftArm */ 0,     /* LeftTorso */ 60, /* LeftLeg */ 12, /* RightArm */ 24,
+    /* RightTorso */ 48, /* RightLeg */ 36,  /* Head */ 72,    /* CenterTorso */ 84,
 };
 
 inline SlotCode* SlotsOf(MechDesign& design, Location location) {

@@ -17,8 +17,8 @@ enum ItemKind : std::uint8_t {
 struct EquipmentRow {
     std::uint16_t code;
     ItemKind kind;
-    const char *name;
-    const char *splitName = nullptr; // split weapons only
+    const char* name;
+    const char* splitName = nullptr; // split weapons only
 };
 
 // Inner Sphere designs (tech base 0).

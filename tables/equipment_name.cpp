@@ -37,7 +37,7 @@ const EquipmentRow* FindRow(bool innerSphere, std::uint16_t item) {
 }
 
 // The name with a suffix behind it, built in one allocation.
-std::string Suffixed(const char *name, const char *suffix) {
+std::string Suffixed(const char* name, const char* suffix) {
     const std::size_t nameLength = std::strlen(name);
     const std::size_t suffixLength = std::strlen(suffix);
     std::string text;
@@ -46,9 +46,7 @@ std::string Suffixed(const char *name, const char *suffix) {
     return text;
 }
 
-std::string RearName(const char *name, bool rear) {
-    return rear ? Suffixed(name, " (R)") : name;
-}
+std::string RearName(const char* name, bool rear) { return rear ? Suffixed(name, " (R)") : name; }
 
 } // namespace
 
@@ -57,7 +55,7 @@ std::string EquipmentName(std::uint32_t code) {
     const std::uint32_t reduced = code & ~kRearFlag;
     const auto item = static_cast<std::uint16_t>(reduced & 0xFFFF);
     char number[32];
-    const EquipmentRow *row = FindRow(g_techBase == TechInnerSphere, item);
+    const EquipmentRow* row = FindRow(g_techBase == TechInnerSphere, item);
     if (row == nullptr) {
         std::snprintf(number, sizeof number, "UnknownWeaponType(0x%x)",
                       static_cast<unsigned>(reduced));

@@ -8,7 +8,7 @@ namespace {
 struct FactionRow {
     int byte;         // 1, 2 or 3, in the order the bytes are stored
     std::uint8_t bit; // 0x01 to 0x80
-    const char *name; // its trailing blank is the only separator
+    const char* name; // its trailing blank is the only separator
 };
 
 // clang-format off
@@ -72,7 +72,7 @@ std::string FactionNames(std::span<const FactionRow> rows, std::uint8_t byte1, s
                          std::uint8_t byte3) {
     const std::uint8_t bytes[] = {byte1, byte2, byte3};
     std::string text;
-    for (const FactionRow &row : rows) {
+    for (const FactionRow& row : rows) {
         if ((bytes[row.byte - 1] & row.bit) != 0) text += row.name;
     }
     return text;

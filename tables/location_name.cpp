@@ -9,7 +9,7 @@ namespace {
 
 struct LocationRow {
     std::uint16_t code;
-    const char *name;
+    const char* name;
 };
 
 // Front mounts 1-8 in the file's location order; a rear mount is its front code plus 8.
@@ -46,7 +46,7 @@ static_assert(IsStrictlyAscending(), "LocationName searches the rows by halves")
 std::string LocationName(std::uint16_t code) {
     const auto row = std::lower_bound(
         std::begin(kLocations), std::end(kLocations), code,
-        [](const LocationRow &entry, std::uint16_t wanted) { return entry.code < wanted; });
+        [](const LocationRow& entry, std::uint16_t wanted) { return entry.code < wanted; });
     if (row != std::end(kLocations) && row->code == code) return row->name;
     char text[32];
     std::snprintf(text, sizeof text, "UnknownWeaponLoc(0x%x)", static_cast<unsigned>(code));

@@ -36,7 +36,7 @@ private:
 struct EquipmentCase {
     std::uint32_t code;
     std::uint16_t techBase;
-    const char *expected;
+    const char* expected;
 };
 
 // The rules: flag bits against the five kinds, the choice of list and the fallback.
@@ -106,7 +106,7 @@ TEST_F(CodeTablesTest, EquipmentNameAppliesTheFlagBitsByKind) {
         {0x0000FFFF, kClan, "UnknownWeaponType(0xffff)"},
         {0xFFFFFFFF, kInnerSphere, "UnknownWeaponType(0xfffeffff)"},
     };
-    for (const EquipmentCase &c : cases) {
+    for (const EquipmentCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code 0x" << std::hex << c.code << ", tech base "
                                           << std::dec << c.techBase);
         g_techBase = c.techBase;
@@ -195,7 +195,7 @@ TEST_F(CodeTablesTest, EquipmentNameSpotChecks) {
         {255, kClan, "CLATM12"},
         {655, kClan, "CLATM12 Ammo"},
     };
-    for (const EquipmentCase &c : cases) {
+    for (const EquipmentCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << c.code << ", tech base " << c.techBase);
         g_techBase = c.techBase;
         EXPECT_EQ(EquipmentName(c.code), c.expected);
@@ -208,7 +208,7 @@ struct KindCounts {
 
 KindCounts CountKinds(std::span<const EquipmentRow> rows) {
     KindCounts counts{};
-    for (const EquipmentRow &row : rows) {
+    for (const EquipmentRow& row : rows) {
         switch (row.kind) {
         case ItemPlain:
             ++counts.plain;
@@ -232,15 +232,14 @@ KindCounts CountKinds(std::span<const EquipmentRow> rows) {
 
 std::vector<std::uint16_t> Codes(std::span<const EquipmentRow> rows) {
     std::vector<std::uint16_t> codes;
-    for (const EquipmentRow &row : rows)
-        codes.push_back(row.code);
+    for (const EquipmentRow& row : rows) codes.push_back(row.code);
     return codes;
 }
 
 struct ListCase {
-    const char *list;
+    const char* list;
     std::span<const EquipmentRow> rows;
-    const char *prefix; // of every weapon and ammunition name
+    const char* prefix; // of every weapon and ammunition name
     std::size_t size;
     KindCounts counts;
 };
@@ -253,7 +252,7 @@ const ListCase kListCases[] = {
 };
 
 TEST(EquipmentListsTest, EachListHoldsTheCodesOfEachKind) {
-    for (const ListCase &c : kListCases) {
+    for (const ListCase& c : kListCases) {
         SCOPED_TRACE(c.list);
         EXPECT_EQ(c.rows.size(), c.size);
         const KindCounts counts = CountKinds(c.rows);
@@ -283,8 +282,8 @@ TEST(EquipmentListsTest, ListsShareAndOwnTheGivenNumbersOfCodes) {
 // Per row: a split name exactly for split weapons, and it is the name plus " (Split)";
 // weapon and ammunition names carry the list's prefix; codes 19 and 26-50 are unused.
 TEST(EquipmentListsTest, RowsAreWellFormed) {
-    for (const ListCase &c : kListCases) {
-        for (const EquipmentRow &row : c.rows) {
+    for (const ListCase& c : kListCases) {
+        for (const EquipmentRow& row : c.rows) {
             SCOPED_TRACE(::testing::Message() << c.list << " code " << row.code);
             ASSERT_NE(row.name, nullptr);
             if (row.kind == ItemSplitWeapon) {
@@ -305,7 +304,7 @@ TEST(EquipmentListsTest, RowsAreWellFormed) {
 struct LocationCase {
     std::uint16_t code;
     std::uint16_t techBase;
-    const char *expected;
+    const char* expected;
 };
 
 TEST_F(CodeTablesTest, LocationNameNamesTheFourteenMounts) {
@@ -337,7 +336,7 @@ TEST_F(CodeTablesTest, LocationNameNamesTheFourteenMounts) {
         {0x8002, kClan, "UnknownWeaponLoc(0x8002)"},
         {65535, kInnerSphere, "UnknownWeaponLoc(0xffff)"},
     };
-    for (const LocationCase &c : cases) {
+    for (const LocationCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << c.code << ", tech base " << c.techBase);
         g_techBase = c.techBase;
         EXPECT_EQ(LocationName(c.code), c.expected);
@@ -347,7 +346,7 @@ TEST_F(CodeTablesTest, LocationNameNamesTheFourteenMounts) {
 struct FactionCase {
     std::uint8_t byte1, byte2, byte3;
     std::uint16_t techBase;
-    const char *expected;
+    const char* expected;
 };
 
 TEST_F(CodeTablesTest, InnerSphereFactionsAppendsTheNamesOfTheSetBits) {
@@ -369,7 +368,7 @@ TEST_F(CodeTablesTest, InnerSphereFactionsAppendsTheNamesOfTheSetBits) {
          "Periphery Bandit Comstar Merc Blake Dragoons User1 User2 Chaos OldLeague "
          "NewLeague Marian"},
     };
-    for (const FactionCase &c : cases) {
+    for (const FactionCase& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "bytes " << std::hex << int{c.byte1} << " " << int{c.byte2} << " "
                      << int{c.byte3} << ", tech base " << std::dec << c.techBase);
@@ -394,7 +393,7 @@ TEST_F(CodeTablesTest, ClanFactionsAppendsTheNamesOfTheSetBits) {
          "Mongoose Cat WolfExile Fox Jaguar Raven Adder Viper Widowmaker Wolf Wolverine "
          "User1 User2 "},
     };
-    for (const FactionCase &c : cases) {
+    for (const FactionCase& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "bytes " << std::hex << int{c.byte1} << " " << int{c.byte2} << " "
                      << int{c.byte3} << ", tech base " << std::dec << c.techBase);

@@ -11,5 +11,4 @@ extern bool g_writeFluff;
 // `txtName`, turning each CR (with the byte after it) and each full stop into a line
 // end. `inputSize` is the input's size as measured when it was opened; the last byte
 // of the file is never written. Reports a failed write of the text file on `console`.
-void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                    std::FILE* console);
+void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName, std::FILE* console);

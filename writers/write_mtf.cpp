@@ -46,13 +46,16 @@ constexpr ValueText kArmorTexts[] = {
 // Type 2 is Compact for the Inner Sphere and Laser for the Clans, nothing otherwise.
 const char* HeatSinkText(std::uint16_t heatSinkType) {
     switch (heatSinkType) {
-    case HeatSinkSingle: return "Single\n";
-    case HeatSinkDouble: return "Double\n";
+    case HeatSinkSingle:
+        return "Single\n";
+    case HeatSinkDouble:
+        return "Double\n";
     case HeatSinkCompactOrLaser:
         if (g_techBase == TechInnerSphere) return "Compact\n";
         if (g_techBase == TechClan) return "Laser\n";
         return nullptr;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -78,8 +81,8 @@ void WriteWeapons(std::FILE* out, const MechDesign& design) {
         if (weapon.ammo == 0)
             std::fprintf(out, "%i %s, %s\n", weapon.count, name.c_str(), location.c_str());
         else
-            std::fprintf(out, "%i %s, %s, Ammo:%i\n", weapon.count, name.c_str(),
-                         location.c_str(), weapon.ammo);
+            std::fprintf(out, "%i %s, %s, Ammo:%i\n", weapon.count, name.c_str(), location.c_str(),
+                         weapon.ammo);
     }
 }
 
@@ -109,8 +112,7 @@ void WriteMtf(std::FILE* out, const MechDesign& design) {
 
     PutLineFor(out, kConfigLines, design.config);
     // There is no Mixed line: every tech base but the Inner Sphere's is written as Clan.
-    std::fputs(g_techBase == TechInnerSphere ? "TechBase:Inner Sphere\n" : "TechBase:Clan\n",
-               out);
+    std::fputs(g_techBase == TechInnerSphere ? "TechBase:Inner Sphere\n" : "TechBase:Clan\n", out);
     std::fprintf(out, "Era:%i\n", design.era);
     std::fprintf(out, "Rules Level:%i\n", design.rulesLevel);
     std::fputc('\n', out);
