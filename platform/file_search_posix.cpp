@@ -62,12 +62,6 @@ std::vector<SearchEntry> FindMatches(const std::string& fileSpec) {
 
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
     if (dir == nullptr) return matches;
-    // Counting first lets the list be allocated once at its size: a big directory
-    // would otherwise hold the list twice while it grows.
-    std::size_t count = 0;
-    while (const dirent* entry = readdir(dir)) count += Wanted(entry->d_name, pattern);
-    rewinddir(dir);
-    matches.reserve(count);
     while (const dirent* entry = readdir(dir)) {
         if (Wanted(entry->d_name, pattern))
             matches.push_back({entry->d_name, IsDirectory(*entry, directory)});
