@@ -1,6 +1,7 @@
 // The program's entry and the conversion of one file.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine);
 // Converts the file at `path`: the path line, the trace, the fluff text with "/t",
 // and the MTF file beside it. Reports what fails on standard output and returns.
 void ConvertFile(const char* path);
+
+// The size of the open input in bytes, measured at its end; leaves it at the start.
+long MeasureSize(std::FILE* in);
 
 // The path with the last four characters of its file name replaced by `extension`
 // (".MTF" or ".TXT"); the directory part is kept whole.

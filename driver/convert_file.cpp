@@ -14,14 +14,14 @@ bool OutputIsInput(std::FILE* in, const std::string& mtfName, const std::string&
     return IsSameFile(in, mtfName) || (g_writeFluff && IsSameFile(in, txtName));
 }
 
+} // namespace
+
 long MeasureSize(std::FILE* in) {
     std::fseek(in, 0, SEEK_END);
     const long size = std::ftell(in);
     std::fseek(in, 0, SEEK_SET);
     return size;
 }
-
-} // namespace
 
 void ConvertFile(const char* path) {
     std::printf("<%s>\n", path);

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "driver/batch.h"
 #include "hmp/design_reader.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
@@ -36,14 +37,6 @@ void WriteInputFile(const std::uint8_t* data, std::size_t size) {
     if (out == nullptr) Fail("fuzz input file");
     if (size > 0 && std::fwrite(data, 1, size, out) != size) Fail("fuzz input file");
     if (std::fclose(out) != 0) Fail("fuzz input file");
-}
-
-// As the batch measures an input: by its end, then back to the start.
-long MeasureSize(std::FILE* in) {
-    std::fseek(in, 0, SEEK_END);
-    const long size = std::ftell(in);
-    std::fseek(in, 0, SEEK_SET);
-    return size;
 }
 
 } // namespace

@@ -79,32 +79,44 @@ void ExpectEveryFileConverted(const fs::path& dir, const fs::path& reference) {
     }
 }
 
+// Starts vorlis with `args` in `dir`, its standard output `console`, with SIGPIPE at
+// its default: whatever this test process does with the signal, the program then
+// starts as a shell would start it, and a write into a closed pipe would end it.
+// `reader`, the pipe's other end where this process still holds it (else -1), is
+// closed in the program, so that only this process keeps the pipe readable.
+pid_t StartVorlis(const std::vector<std::string>& args, const fs::path& dir, int console,
+                  int reader) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    std::signal(SIGPIPE, SIG_DFL);
+    dup2(console, STDOUT_FILENO);
+    close(console);
+    if (reader >= 0) close(reader);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv = {const_cast<char*>(VORLIS_EXE_PATH)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(VORLIS_EXE_PATH, argv.data());
+    _exit(127);
+}
+
+int WaitFor(pid_t child) {
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+}
+
 // Runs vorlis with `args` in `dir`, its standard output a pipe of which this process
 // reads one byte and then closes its end. Returns the wait status of the program.
 int RunIntoPipeClosedAfterOneByte(const std::vector<std::string>& args, const fs::path& dir) {
     int ends[2];
     if (pipe(ends) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        // Whatever this test process does with SIGPIPE, the program starts with the
-        // default, which would end it at the first write into the closed pipe.
-        std::signal(SIGPIPE, SIG_DFL);
-        dup2(ends[1], STDOUT_FILENO);
-        close(ends[0]);
-        close(ends[1]);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> argv = {const_cast<char*>(VORLIS_EXE_PATH)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(VORLIS_EXE_PATH, argv.data());
-        _exit(127);
-    }
+    const pid_t child = StartVorlis(args, dir, ends[1], ends[0]);
     close(ends[1]);
     char first = 0;
     const ssize_t got = read(ends[0], &first, 1);
     close(ends[0]);
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = WaitFor(child);
     EXPECT_EQ(got, 1);
     EXPECT_EQ(first, '<') << "the first path line opens the console output";
     return status;
@@ -116,22 +128,9 @@ int RunIntoPipeClosedBeforeTheStart(const std::vector<std::string>& args, const 
     int ends[2];
     if (pipe(ends) != 0) return -1;
     close(ends[0]);
-    const pid_t child = fork();
-    if (child == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        dup2(ends[1], STDOUT_FILENO);
-        close(ends[1]);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> argv = {const_cast<char*>(VORLIS_EXE_PATH)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(VORLIS_EXE_PATH, argv.data());
-        _exit(127);
-    }
+    const pid_t child = StartVorlis(args, dir, ends[1], -1);
     close(ends[1]);
-    int status = -1;
-    waitpid(child, &status, 0);
-    return status;
+    return WaitFor(child);
 }
 
 #endif
