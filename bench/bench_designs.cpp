@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/example_designs.h"
 #include "tests/support/test_files.h"
 
 namespace bench {
@@ -38,35 +39,17 @@ std::string Numbered(const char* prefix, int index) {
     return text;
 }
 
-// A 65-ton Inner Sphere fire-support biped: missiles, lasers, double heat sinks.
+// The example designs, each with a name and cost of its own, more weapons rows and
+// every slot of every location in use, as a finished design has them.
+
 Design InnerSphereBiped(int index) {
-    Design d;
-    d.version = "V5.00";
-    d.designType = DesignCustom;
-    d.isFactionFlags = {0x23, 0x20, 0x00};
-    d.tonnage = 65;
+    Design d = example_designs::Warden();
     d.mechName = Numbered("Warden ", index);
-    d.modelName = "WDN-3A";
-    d.era = 3058;
-    d.cost = 6125000 + index;
-    d.bf2Values = {"14", "4\x97", "3\x97", "2\x97", "06", "3"};
-    d.bf2String = "LRM";
-    d.engineRating = 260;
-    d.walkMP = 4;
-    d.jumpMP = 4;
-    d.heatSinkCount = 12;
-    d.heatSinkType = HeatSinkDouble;
+    d.cost += index;
     d.structureType = StructureEndoSteel;
-    d.armorType = ArmorFerroFibrous;
-    d.armor = {20, 24, 26, 20, 24, 26, 9, 31};
-    d.rearArmor = {7, 7, 10};
-    d.weapons = {
-        W(1, 98, 2, 16, "LRM 15"),       W(1, 105, 5, 15, "SRM 6"),
-        W(2, 56, 1, 0, "Medium Laser"),  W(1, 56, 4, 0, "Medium Laser"),
-        W(1, 57, 16, 0, "Small Laser"),  W(1, 25, 2, 0, "CASE"),
-        W(1, 498, 2, 16, "LRM 15 Ammo"), W(1, 505, 5, 15, "SRM 6 Ammo"),
-    };
-    d.slots = hmp_builder::BipedSlots();
+    d.weapons.push_back(W(1, 25, 2, 0, "CASE"));
+    d.weapons.push_back(W(1, 498, 2, 16, "LRM 15 Ammo"));
+    d.weapons.push_back(W(1, 505, 5, 15, "SRM 6 Ammo"));
     d.slots[LeftArm] = {1, 2, 3, 4, 56, 56, 10, 10, 10, 20, 20, 21};
     d.slots[RightArm] = {1, 2, 3, 4, 56, 10, 10, 10, 20, 20, 21, 21};
     d.slots[LeftTorso] = {98, 98, 98, 498, 498, 25, 11, 11, 21, 21, 20, 20};
@@ -78,35 +61,12 @@ Design InnerSphereBiped(int index) {
     return d;
 }
 
-// A 55-ton Clan omnimech: an XL engine, lasers, a streak launcher and a machine gun.
 Design ClanOmnimech(int index) {
-    Design d;
-    d.version = "V5.00";
-    d.clanFactionFlags = {0x50, 0x04, 0x10};
-    d.tonnage = 55;
+    Design d = example_designs::Kestrel();
     d.mechName = Numbered("Kestrel ", index);
-    d.modelName = "Prime";
-    d.era = 3052;
-    d.cost = 11480000 + index;
-    d.bf2Values = {"23", "5\x97", "4\x97", "2\x97", "09", "\x97"};
-    d.techBase = TechClan;
-    d.config = ConfigBipedOmnimech;
-    d.structureType = StructureEndoSteel;
-    d.engineRating = 330;
-    d.engineType = EngineXl;
-    d.walkMP = 6;
-    d.heatSinkCount = 13;
-    d.heatSinkType = HeatSinkDouble;
-    d.armorType = ArmorFerroFibrous;
-    d.armor = {18, 20, 24, 18, 20, 24, 9, 26};
-    d.rearArmor = {6, 6, 8};
-    d.weapons = {
-        W(1, 51, 4, 0, "ER Large Laser"),      W(2, 52, 1, 0, "ER Medium Laser"),
-        W(1, 84, 2, 15, "Streak SRM 6"),       W(1, 70, 8, 100, "Machine Gun"),
-        W(1, 52, 16, 0, "ER Medium Laser"),    W(1, 61, 5, 0, "Medium Pulse Laser"),
-        W(1, 484, 2, 15, "Streak SRM 6 Ammo"),
-    };
-    d.slots = hmp_builder::BipedSlots();
+    d.cost += index;
+    d.weapons.push_back(W(1, 61, 5, 0, "Medium Pulse Laser"));
+    d.weapons.push_back(W(1, 484, 2, 15, "Streak SRM 6 Ammo"));
     d.slots[LeftArm] = {1, 2, 3, 4, 52, 52, 10, 10, 20, 20, 21, 21};
     d.slots[RightArm] = {1, 2, 3, 4, 51, 10, 10, 20, 21, 21, 0, 0};
     d.slots[LeftTorso] = {15, 15, 84, 84, 484, 10, 10, 20, 20, 21, 21, 0};
@@ -118,30 +78,12 @@ Design ClanOmnimech(int index) {
     return d;
 }
 
-// An 80-ton Inner Sphere quad with an autocannon split between two torsos.
 Design InnerSphereQuad(int index) {
-    Design d;
-    d.version = "V5.00";
-    d.designType = DesignModified;
-    d.isFactionFlags = {0x04, 0x10, 0x00};
-    d.tonnage = 80;
+    Design d = example_designs::Bulwark();
     d.mechName = Numbered("Bulwark ", index);
-    d.modelName = "BLW-2Q";
-    d.era = 3039;
-    d.rulesLevel = 1;
-    d.cost = 7410000 + index;
-    d.bf2Values = {"18", "6\x97", "5\x97", "1\x97", "05", "2"};
-    d.config = ConfigQuad;
-    d.engineRating = 240;
-    d.walkMP = 3;
-    d.heatSinkCount = 14;
-    d.armor = {30, 28, 30, 30, 28, 30, 9, 36};
-    d.rearArmor = {8, 8, 12};
-    d.weapons = {
-        W(1, 65, 5, 10, "AC/20"), W(1, 58, 2, 0, "PPC"),          W(2, 57, 7, 0, "Small Laser"),
-        W(2, 53, 3, 0, "Flamer"), W(1, 465, 5, 10, "AC/20 Ammo"),
-    };
-    d.slots = hmp_builder::QuadSlots();
+    d.cost += index;
+    d.weapons.push_back(W(2, 53, 3, 0, "Flamer"));
+    d.weapons.push_back(W(1, 465, 5, 10, "AC/20 Ammo"));
     d.slots[LeftArm] = {5, 6, 7, 8, 53, 9, 9, 0, 0, 0, 0, 0};
     d.slots[RightArm] = {5, 6, 7, 8, 53, 9, 9, 0, 0, 0, 0, 0};
     d.slots[RightTorso] = {65, 65, 65, 65, 65, 65, 65, 465, 465, 9, 9, 0};
