@@ -30,14 +30,15 @@ std::string DirectoryPart(const std::string& fileSpec) {
 
 // Appends the files among the matches of `fileSpec`. Returns whether the search found
 // any entry at all, directories included.
-bool AppendMatches(const std::string& fileSpec, std::vector<InputList>& lists) {
-    std::vector<SearchEntry> entries = FindMatches(fileSpec);
-    const bool found = !entries.empty();
+bool AppendMatches(const std::string& fileSpec, SearchResult&& found,
+                   std::vector<InputList>& lists) {
+    std::vector<SearchEntry>& entries = found.entries;
+    const bool any = !entries.empty();
     std::erase_if(entries, [](const SearchEntry& entry) {
         return entry.isDirectory || entry.name == "." || entry.name == "..";
     });
     lists.push_back({DirectoryPart(fileSpec), std::move(entries)});
-    return found;
+    return any;
 }
 
 } // namespace
@@ -61,8 +62,12 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine) {
     // The pieces were joined to mend a path that the command line split at its
     // blanks. When that finds nothing, a shell has most likely expanded a wildcard
     // into several names: each piece is then a file specification of its own.
-    if (!AppendMatches(commandLine.fileSpec, lists) && commandLine.pieces.size() >= 2)
-        for (const std::string& piece : commandLine.pieces) AppendMatches(piece, lists);
+    if (AppendMatches(commandLine.fileSpec, FindMatches(commandLine.fileSpec), lists) ||
+        commandLine.pieces.size() < 2)
+        return lists;
+    std::vector<SearchResult> found = FindMatchesOfEach(commandLine.pieces);
+    for (std::size_t i = 0; i < found.size(); ++i)
+        AppendMatches(commandLine.pieces[i], std::move(found[i]), lists);
     return lists;
 }
 

@@ -12,10 +12,22 @@ struct SearchEntry {
     bool isDirectory;
 };
 
-// The entries of the file specification's directory whose names match its last
-// component, in the order in which the platform's search gives them. Empty when
-// nothing matches or the directory cannot be read. "." and ".." may be among them.
-std::vector<SearchEntry> FindMatches(const std::string& fileSpec);
+// What one search found.
+struct SearchResult {
+    // The entries of the file specification's directory whose names match its last
+    // component, in the order in which the platform's search gives them. "." and ".."
+    // may be among them.
+    std::vector<SearchEntry> entries;
+    // Why the directory could not be listed, or not to its end (the entries listed
+    // before the failure are kept). Empty when it was listed whole or does not exist.
+    std::string listError;
+};
+
+SearchResult FindMatches(const std::string& fileSpec);
+
+// One result for each file specification, in their order, each what FindMatches gives
+// for it.
+std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs);
 
 // Opens an input for binary reading. Only a regular file opens: a FIFO or a device met
 // in a directory of designs is refused instead of holding up the batch.

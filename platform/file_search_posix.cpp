@@ -53,15 +53,16 @@ bool Wanted(const char* name, const std::string& pattern) {
 
 } // namespace
 
-std::vector<SearchEntry> FindMatches(const std::string& fileSpec) {
-    std::vector<SearchEntry> matches;
+SearchResult FindMatches(const std::string& fileSpec) {
+    SearchResult result;
+    std::vector<SearchEntry>& matches = result.entries;
     const std::size_t slash = fileSpec.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : fileSpec.substr(0, slash + 1);
     const std::string pattern = fileSpec.substr(directory.size());
-    if (pattern.empty()) return matches;
+    if (pattern.empty()) return result;
 
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) return matches;
+    if (dir == nullptr) return result;
     while (const dirent* entry = readdir(dir)) {
         if (Wanted(entry->d_name, pattern))
             matches.push_back({entry->d_name, IsDirectory(*entry, directory)});
@@ -70,7 +71,7 @@ std::vector<SearchEntry> FindMatches(const std::string& fileSpec) {
     // readdir's order is arbitrary; give the batch a stable one.
     std::sort(matches.begin(), matches.end(),
               [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
-    return matches;
+    return result;
 }
 
 // O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on a
@@ -103,3 +104,10 @@ bool IsSameFile(std::FILE* file, const std::string& path) {
 }
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs) {
+    std::vector<SearchResult> results;
+    results.reserve(fileSpecs.size());
+    for (const std::string& fileSpec : fileSpecs) results.push_back(FindMatches(fileSpec));
+    return results;
+}

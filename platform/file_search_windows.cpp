@@ -41,18 +41,19 @@ bool IdentityOfPath(const std::string& path, FileIdentity& identity) {
 
 } // namespace
 
-std::vector<SearchEntry> FindMatches(const std::string& fileSpec) {
-    std::vector<SearchEntry> matches;
+SearchResult FindMatches(const std::string& fileSpec) {
+    SearchResult result;
+    std::vector<SearchEntry>& matches = result.entries;
     WIN32_FIND_DATAA found;
     const HANDLE search = FindFirstFileA(fileSpec.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return matches; // no match, or no such directory
+    if (search == INVALID_HANDLE_VALUE) return result; // no match, or no such directory
     // The first entry comes with FindFirstFileA itself. FindNextFileA fails at the end
     // (ERROR_NO_MORE_FILES), and any other failure ends the search the same way.
     do {
         matches.push_back(EntryOf(found));
     } while (FindNextFileA(search, &found));
     FindClose(search);
-    return matches;
+    return result;
 }
 
 // A named pipe or device has no place in a directory listing here: plain opens do.
@@ -72,3 +73,10 @@ bool IsSameFile(std::FILE* file, const std::string& path) {
 
 // Windows has no signal for a console that has gone away: a write to it just fails.
 void IgnoreBrokenPipe() {}
+
+std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs) {
+    std::vector<SearchResult> results;
+    results.reserve(fileSpecs.size());
+    for (const std::string& fileSpec : fileSpecs) results.push_back(FindMatches(fileSpec));
+    return results;
+}

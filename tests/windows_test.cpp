@@ -58,7 +58,7 @@ TEST(WindowsSearch, ListsEveryEntryWithItsDirectoryAttribute) {
     TempDir dir;
     fs::create_directory(dir.path / "sub");
     WriteFile(dir.path / "a.hmp", kDesign);
-    const std::vector<SearchEntry> entries = FindMatches(dir.path.string() + "\\*");
+    const std::vector<SearchEntry> entries = FindMatches(dir.path.string() + "\\*").entries;
     EXPECT_EQ(entries.size(), 4u);
     EXPECT_TRUE(HasName(entries, ".", true));
     EXPECT_TRUE(HasName(entries, "..", true));
@@ -71,13 +71,13 @@ TEST(WindowsSearch, KeepsTheEntryOfTheFirstCall) {
     WriteFile(dir.path / "a.hmp", kDesign);
     WriteFile(dir.path / "b.hmp", kDesign);
     // A name without wildcards has one entry, and only FindFirstFileA reports it.
-    const std::vector<SearchEntry> single = FindMatches(dir.path.string() + "\\B.HMP");
+    const std::vector<SearchEntry> single = FindMatches(dir.path.string() + "\\B.HMP").entries;
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single[0].name, "b.hmp") << "the name as stored, not as asked for";
     EXPECT_FALSE(single[0].isDirectory);
-    EXPECT_TRUE(FindMatches(dir.path.string() + "\\*.xyz").empty());
-    EXPECT_TRUE(FindMatches(dir.path.string() + "\\missing\\*").empty());
-    EXPECT_TRUE(FindMatches("").empty());
+    EXPECT_TRUE(FindMatches(dir.path.string() + "\\*.xyz").entries.empty());
+    EXPECT_TRUE(FindMatches(dir.path.string() + "\\missing\\*").entries.empty());
+    EXPECT_TRUE(FindMatches("").entries.empty());
 }
 
 TEST(WindowsBatch, LowerCasePatternFindsUpperCaseNameAndSkipsDirectories) {
