@@ -47,3 +47,8 @@ bool IsSameFile(std::FILE* file, const std::string& path);
 // Lets a write to a console that has gone away fail like any other write, instead of
 // ending the process.
 void IgnoreBrokenPipe();
+
+// Opens the null device on each of the standard descriptors (input, output, error)
+// that is not open, so that no input or output file can take a console's place and
+// receive its text. Called before anything else.
+void OpenClosedStandardStreams();
