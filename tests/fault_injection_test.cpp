@@ -306,6 +306,8 @@ void RunWithFault(const std::map<std::string, std::string>& inputs, const CleanR
 
     ExpectFailureLinesStartLines(run.console);
     ExpectOnlyOwnErrorLines(run.errors);
+    // The designs are there, whatever fails: only a listing can have gone wrong.
+    EXPECT_EQ(run.errors.find("no file matches"), std::string::npos) << run.errors;
     const Outputs outputs = OutputsIn(dir.path);
     for (const char* name : kDesignNames) {
         const std::string input = std::string(name) + ".HMP";
@@ -315,7 +317,8 @@ void RunWithFault(const std::map<std::string, std::string>& inputs, const CleanR
             if (outputs.at(output) == clean.outputs.at(output)) continue;
             SCOPED_TRACE(output + " differs from the clean run's");
             if (part.empty())
-                EXPECT_NE(run.errors, "") << "no console part and no word on standard error";
+                EXPECT_NE(run.errors.find("vorlis: cannot list \".\": "), std::string::npos)
+                    << "no console part and no word on standard error";
             else
                 EXPECT_TRUE(HasFailureLine(part)) << "no failure line in:\n" << part;
         }
