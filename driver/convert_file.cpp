@@ -3,8 +3,8 @@
 #include "driver/batch.h"
 #include "hmp/design_reader.h"
 #include "platform/file_search.h"
-#include "writers/write_fluff_text.h"
 #include "writers/output_file.h"
+#include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
 
 namespace {

@@ -26,15 +26,15 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 }
 
 // Fluff texts whose echo ends inside a line, and one whose echo ends with a line end.
-constexpr const char* kEndsInsideLine = "No end";     // echoed "No en"
-constexpr const char* kEndsWithLineEnd = "Hi.\r\n";   // echoed "Hi\n\n"
+constexpr const char* kEndsInsideLine = "No end";   // echoed "No en"
+constexpr const char* kEndsWithLineEnd = "Hi.\r\n"; // echoed "Hi\n\n"
 
 TEST(FailureLines, EachStandsOnALineOfItsOwn) {
     const struct {
         const char* what;
         const char* fluff;
-        bool txtFull; // HARRIER.TXT leads to /dev/full
-        bool mtfFull; // HARRIER.MTF leads to /dev/full
+        bool txtFull;      // HARRIER.TXT leads to /dev/full
+        bool mtfFull;      // HARRIER.MTF leads to /dev/full
         std::string after; // what the console shows after the trace
     } cases[] = {
         {"text file, echo inside a line", kEndsInsideLine, true, false,
@@ -87,9 +87,9 @@ TEST(FailureLines, InputThatCannotBeReadIsReportedAfterTheMtfFile) {
         TempDir dir;
         fs::create_symlink("/proc/self/mem", dir.path / "MEM.HMP");
         if (c.mtfFull) fs::create_symlink("/dev/full", dir.path / "MEM.MTF");
-        const auto run = test_files::RunVorlis(
-            c.fluff ? std::vector<std::string>{"/t", "MEM.HMP"} : std::vector<std::string>{"MEM.HMP"},
-            dir.path);
+        const auto run = test_files::RunVorlis(c.fluff ? std::vector<std::string>{"/t", "MEM.HMP"}
+                                                       : std::vector<std::string>{"MEM.HMP"},
+                                               dir.path);
         EXPECT_EQ(run.output.rfind("<MEM.HMP>\nVersion: \n", 0), 0u);
         EXPECT_TRUE(EndsWith(run.output, c.ending)) << run.output;
         // The reader never stops: the MTF file is written all the same.

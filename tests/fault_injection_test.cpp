@@ -59,8 +59,8 @@ std::map<std::string, std::string> BatchInputs() {
 }
 
 const char* const kFailureLines[] = {
-    "Input File Open Fail", "Output File Open Fail", "Output File Is Input File",
-    "Text File Open Fail",  "Text File Write Fail",  "Input File Read Fail",
+    "Input File Open Fail",   "Output File Open Fail", "Output File Is Input File",
+    "Text File Open Fail",    "Text File Write Fail",  "Input File Read Fail",
     "Output File Write Fail",
 };
 
@@ -74,7 +74,7 @@ struct TracedRun {
 // Runs `argv` in `dir` with standard input from the null device, standard output and
 // standard error into files beside `dir`, killing it after `limit`.
 TracedRun RunInDirectory(const std::vector<std::string>& argv, const fs::path& dir,
-                   std::chrono::seconds limit = std::chrono::seconds(20)) {
+                         std::chrono::seconds limit = std::chrono::seconds(20)) {
     const std::string consoleFile = dir.string() + ".stdout";
     const std::string errorsFile = dir.string() + ".stderr";
     std::vector<char*> args;
@@ -204,11 +204,11 @@ std::string Signature(const std::string& line, const std::string& name) {
 // The errors that each kind of call is made to fail with; calls of other kinds are
 // left alone.
 const std::map<std::string, std::vector<std::string>> kInjectedErrors = {
-    {"open", {"EACCES"}},      {"openat", {"EACCES"}},    {"getdents64", {"EIO"}},
-    {"getdents", {"EIO"}},     {"read", {"EIO"}},         {"write", {"ENOSPC", "EIO"}},
-    {"lseek", {"EIO"}},        {"newfstatat", {"EIO"}},   {"fstat", {"EIO"}},
-    {"stat", {"EIO"}},         {"lstat", {"EIO"}},        {"statx", {"EIO"}},
-    {"fcntl", {"EINVAL"}},     {"close", {"EIO"}},
+    {"open", {"EACCES"}},  {"openat", {"EACCES"}},  {"getdents64", {"EIO"}},
+    {"getdents", {"EIO"}}, {"read", {"EIO"}},       {"write", {"ENOSPC", "EIO"}},
+    {"lseek", {"EIO"}},    {"newfstatat", {"EIO"}}, {"fstat", {"EIO"}},
+    {"stat", {"EIO"}},     {"lstat", {"EIO"}},      {"statx", {"EIO"}},
+    {"fcntl", {"EINVAL"}}, {"close", {"EIO"}},
 };
 
 bool StartsLine(const std::string& text, std::size_t at) { return at == 0 || text[at - 1] == '\n'; }
@@ -331,7 +331,8 @@ void InjectEveryFault(bool fluff) {
     for (const Call& call : clean.calls) {
         const auto errors = kInjectedErrors.find(call.name);
         if (errors == kInjectedErrors.end()) continue;
-        for (const std::string& error : errors->second) RunWithFault(inputs, clean, call, error, fluff);
+        for (const std::string& error : errors->second)
+            RunWithFault(inputs, clean, call, error, fluff);
     }
 }
 
@@ -359,7 +360,8 @@ TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
             reads[failing].name + ":error=EIO:when=" + std::to_string(reads[failing].k);
         const std::string log = dir.path.string() + ".trace";
         const TracedRun run = RunInDirectory(
-            TracedVorlis(log, {"-e", "trace=" + reads[failing].name, "-e", "inject=" + inject}, true),
+            TracedVorlis(log, {"-e", "trace=" + reads[failing].name, "-e", "inject=" + inject},
+                         true),
             dir.path);
         EXPECT_EQ(InjectedCalls(ReadFile(log)).size(), 1u);
         fs::remove(log);
@@ -367,7 +369,8 @@ TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
         EXPECT_EQ(run.errors, eio);
         if (failing == 0) {
             EXPECT_EQ(run.console, "");
-            for (const auto& [name, bytes] : OutputsIn(dir.path)) EXPECT_FALSE(bytes.has_value()) << name;
+            for (const auto& [name, bytes] : OutputsIn(dir.path))
+                EXPECT_FALSE(bytes.has_value()) << name;
         } else {
             EXPECT_TRUE(OutputsIn(dir.path) == clean.outputs);
             for (const char* name : kDesignNames)

@@ -128,8 +128,8 @@ TEST(StandardError, ListingErrorOfOnePieceOfASplitSpecification) {
     MakeTree(dir.path);
     fs::create_directory_symlink("loop", dir.path / "loop");
     const auto run = RunVorlis({"loop/*.HMP", "A.HMP"}, dir.path);
-    EXPECT_EQ(run.errors, "vorlis: cannot list \"loop/\": " + std::string(std::strerror(ELOOP)) +
-                              "\n");
+    EXPECT_EQ(run.errors,
+              "vorlis: cannot list \"loop/\": " + std::string(std::strerror(ELOOP)) + "\n");
     EXPECT_EQ(run.output.rfind("<A.HMP>\nVersion: V4.00\n", 0), 0u);
     EXPECT_EQ(run.status, 0);
 #endif
