@@ -52,6 +52,14 @@ void ReportSearch(const InputList& list) {
     std::fprintf(stderr, "vorlis: cannot list \"%s\": %s\n", directory, list.listError.c_str());
 }
 
+// The words that ask for the usage screen when they stand alone. A file of such a name
+// is still reached by another spelling of its path ("./-h").
+bool AsksForHelp(const char* argument) {
+    for (const char* word : {"--help", "-h", "-?", "/?"})
+        if (std::strcmp(argument, word) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 CommandLine ParseArguments(int argc, char** argv) {
@@ -87,8 +95,12 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine) {
 int RunCommandLine(int argc, char** argv) {
     OpenClosedStandardStreams(); // before any file can take a console's place
     IgnoreBrokenPipe();          // the usage screen too must end with status 0
-    if (argc < 2) {
+    if (argc < 2 || (argc == 2 && AsksForHelp(argv[1]))) {
         PrintUsage();
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vorlis %s\n", VORLIS_VERSION);
         return 0;
     }
     const CommandLine commandLine = ParseArguments(argc, argv);

@@ -7,9 +7,10 @@
 
 #include "platform/file_search.h"
 
-// The whole run: the usage screen without arguments, otherwise "/t" and the
-// filespec, the search, and one conversion per matching file. Returns the exit status,
-// which is always 0.
+// The whole run: the usage screen without arguments or with a help word alone
+// ("--help", "-h", "-?", "/?"), the version line with "--version" alone, otherwise
+// "/t" and the filespec, the search, and one conversion per matching file. Returns
+// the exit status, which is always 0.
 int RunCommandLine(int argc, char** argv);
 
 // The non-switch arguments joined by single blanks (each "/t" sets g_writeFluff).

@@ -1,0 +1,17 @@
+# Run by cpack after it has made the packages: a Debian package must pass lintian
+# without an error or a warning. Where lintian is not installed it is not checked.
+find_program(lintian_program lintian)
+if(NOT lintian_program)
+    message(STATUS "lintian is not installed: the package is not checked")
+    return()
+endif()
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    if(package MATCHES "\\.deb$")
+        execute_process(COMMAND ${lintian_program} --fail-on error,warning ${package}
+            RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR "lintian: errors or warnings in ${package}")
+        endif()
+        message(STATUS "lintian: ${package} is clean")
+    endif()
+endforeach()
