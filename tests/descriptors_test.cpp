@@ -139,7 +139,11 @@ TEST(StandardDescriptors, ClosedConsoleTextNeverLandsInTheOutputs) {
 // the writer's close. Gives up after ten seconds without news.
 std::string ReadSlowly(int reader) {
     std::string received;
+#ifdef F_GETPIPE_SZ
     const int capacity = fcntl(reader, F_GETPIPE_SZ);
+#else
+    const int capacity = 4096; // at least one page: a writer that does not wait fails soon
+#endif
     int waiting = 0;
     for (int queued = 0; queued < capacity && waiting < 10000; ++waiting) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
