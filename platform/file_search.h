@@ -41,7 +41,9 @@ std::FILE* OpenOutput(const std::string& path);
 char PathSeparator();
 
 // Whether the file at `path` is the very file that `file` has open (same device and
-// file, not the same spelling). False when `path` names no existing file.
+// file, not the same spelling). False when `path` names no existing file; true when
+// either identity cannot be told, so that an output is never opened on what may be the
+// input.
 bool IsSameFile(std::FILE* file, const std::string& path);
 
 // Lets a write to a console that has gone away fail like any other write, instead of

@@ -116,10 +116,12 @@ std::FILE* OpenOutput(const std::string& path) {
 char PathSeparator() { return '/'; }
 
 bool IsSameFile(std::FILE* file, const std::string& path) {
-    struct stat open;
     struct stat named;
-    return fstat(fileno(file), &open) == 0 && stat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    if (stat(path.c_str(), &named) != 0) // a name that leads to no file cannot be the input
+        return errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG;
+    struct stat open;
+    return fstat(fileno(file), &open) != 0 ||
+           (open.st_dev == named.st_dev && open.st_ino == named.st_ino);
 }
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }

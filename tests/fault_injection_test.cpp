@@ -1,11 +1,11 @@
-// No fault of the machine may lose a file silently. A batch of three designs is
-// converted once cleanly, under strace, to learn every system call that the program
-// itself makes (those after its first own call, the check of descriptor 0; before it
-// the dynamic loader works). Then, for every kind of call that carries its I/O (opens,
-// directory opens and reads, reads, writes, seeks, the stat family that tells sizes and
-// positions, descriptor flags, closes), the k-th call of the kind is made to fail, for
-// every k of the clean run, each in a run of its own. Faults are made at the system
-// call, where the C library's stdio makes its own calls too.
+// No fault of the machine may lose a file silently. A batch of three designs and a file
+// whose MTF name is its own is converted once cleanly, under strace, to learn every
+// system call that the program itself makes (those after its first own call, the check
+// of descriptor 0; before it the dynamic loader works). Then, for every kind of call
+// that carries its I/O (opens, directory opens and reads, reads, writes, seeks, the stat
+// family that tells sizes and positions, descriptor flags, closes), the k-th call of the
+// kind is made to fail, for every k of the clean run, each in a run of its own. Faults
+// are made at the system call, where the C library's stdio makes its own calls too.
 //
 // Every run must end normally with status 0, within its time, and leave every input as
 // it was. Every MTF or TXT file that differs from the clean run's, or is missing, must
@@ -40,10 +40,20 @@ using namespace outputs_fixture;
 using test_files::ReadFile;
 using test_files::TempDir;
 
-const char* const kDesignNames[] = {"A", "B", "C"};
+// The batch, in the order of its conversion, and each input's output names.
+const char* const kInputNames[] = {"A.HMP", "B.HMP", "C.HMP", "D.MTF"};
 
-// A's echo ends inside a line, B's text spans several blocks of the streams, and C is a
-// plain design with a short text.
+std::vector<std::string> OutputNamesOf(const std::string& input) {
+    const std::string stem = input.substr(0, input.size() - 4);
+    std::vector<std::string> names;
+    for (const char* extension : {".MTF", ".TXT"})
+        if (stem + extension != input) names.push_back(stem + extension);
+    return names;
+}
+
+// A's echo ends inside a line, B's text spans several blocks of the streams, C is a
+// plain design with a short text, and D's MTF name is its own: it is skipped, and must
+// be, whatever fails.
 std::map<std::string, std::string> BatchInputs() {
     Design a = Harrier();
     a.fluff = "No end";
@@ -55,7 +65,8 @@ std::map<std::string, std::string> BatchInputs() {
     c.fluff = "Short.\r\n";
     return {{"A.HMP", hmp_builder::BuildHmp(a)},
             {"B.HMP", hmp_builder::BuildHmp(b)},
-            {"C.HMP", hmp_builder::BuildHmp(c)}};
+            {"C.HMP", hmp_builder::BuildHmp(c)},
+            {"D.MTF", hmp_builder::BuildHmp(c)}};
 }
 
 const char* const kFailureLines[] = {
@@ -124,7 +135,7 @@ std::vector<std::string> TracedVorlis(const std::string& log, std::vector<std::s
     argv.insert(argv.end(), tracing.begin(), tracing.end());
     argv.push_back(VORLIS_EXE_PATH);
     if (fluff) argv.push_back("/t");
-    argv.push_back("*.HMP");
+    argv.push_back("*");
     return argv;
 }
 
@@ -133,12 +144,11 @@ using Outputs = std::map<std::string, std::optional<std::string>>;
 
 Outputs OutputsIn(const fs::path& dir) {
     Outputs outputs;
-    for (const char* name : kDesignNames)
-        for (const char* extension : {".MTF", ".TXT"}) {
-            const fs::path file = dir / (std::string(name) + extension);
-            outputs[file.filename().string()] =
-                fs::exists(file) ? std::optional<std::string>(ReadFile(file)) : std::nullopt;
-        }
+    for (const char* input : kInputNames)
+        for (const std::string& name : OutputNamesOf(input))
+            outputs[name] = fs::exists(dir / name)
+                                ? std::optional<std::string>(ReadFile(dir / name))
+                                : std::nullopt;
     return outputs;
 }
 
@@ -219,8 +229,8 @@ std::string ConsolePart(const std::string& console, const std::string& input) {
     const std::size_t begin = console.find("<" + input + ">\n");
     if (begin == std::string::npos) return "";
     std::size_t end = console.size();
-    for (const char* other : kDesignNames) {
-        const std::size_t next = console.find("<" + std::string(other) + ".HMP>\n", begin + 1);
+    for (const char* other : kInputNames) {
+        const std::size_t next = console.find("<" + std::string(other) + ">\n", begin + 1);
         if (next != std::string::npos && next < end) end = next;
     }
     return console.substr(begin, end - begin);
@@ -272,11 +282,15 @@ CleanRun RunClean(const std::map<std::string, std::string>& inputs, bool fluff) 
     clean.outputs = OutputsIn(dir.path);
     ExpectEndedWell(run);
     EXPECT_EQ(run.errors, "");
-    EXPECT_FALSE(HasFailureLine(run.console)) << run.console;
-    for (const char* name : kDesignNames) {
-        EXPECT_TRUE(clean.outputs[std::string(name) + ".MTF"].has_value());
-        EXPECT_EQ(clean.outputs[std::string(name) + ".TXT"].has_value(), fluff);
+    for (const char* input : {"A.HMP", "B.HMP", "C.HMP"}) {
+        SCOPED_TRACE(input);
+        EXPECT_FALSE(HasFailureLine(ConsolePart(run.console, input))) << run.console;
+        const std::vector<std::string> names = OutputNamesOf(input);
+        EXPECT_TRUE(clean.outputs[names[0]].has_value());
+        EXPECT_EQ(clean.outputs[names[1]].has_value(), fluff);
     }
+    EXPECT_EQ(ConsolePart(run.console, "D.MTF"), "<D.MTF>\nOutput File Is Input File\n");
+    EXPECT_FALSE(clean.outputs["D.TXT"].has_value());
     EXPECT_FALSE(clean.calls.empty()) << "the program's own calls were not found in the trace";
     return clean;
 }
@@ -309,11 +323,9 @@ void RunWithFault(const std::map<std::string, std::string>& inputs, const CleanR
     // The designs are there, whatever fails: only a listing can have gone wrong.
     EXPECT_EQ(run.errors.find("no file matches"), std::string::npos) << run.errors;
     const Outputs outputs = OutputsIn(dir.path);
-    for (const char* name : kDesignNames) {
-        const std::string input = std::string(name) + ".HMP";
+    for (const char* input : kInputNames) {
         const std::string part = ConsolePart(run.console, input);
-        for (const char* extension : {".MTF", ".TXT"}) {
-            const std::string output = std::string(name) + extension;
+        for (const std::string& output : OutputNamesOf(input)) {
             if (outputs.at(output) == clean.outputs.at(output)) continue;
             SCOPED_TRACE(output + " differs from the clean run's");
             if (part.empty())
@@ -340,8 +352,8 @@ TEST(FaultInjection, EveryFailingCallWithoutTheSwitch) { InjectEveryFault(false)
 
 TEST(FaultInjection, EveryFailingCallWithTheSwitch) { InjectEveryFault(true); }
 
-// A listing that fails after its first block keeps the entries read so far: the three
-// designs (all in the first block) are converted as in the clean run, and standard
+// A listing that fails after its first block keeps the entries read so far: the four
+// inputs (all in the first block) are converted as in the clean run, and standard
 // error says that the directory could not be listed to its end.
 TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
     const std::map<std::string, std::string> inputs = BatchInputs();
@@ -373,8 +385,8 @@ TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
                 EXPECT_FALSE(bytes.has_value()) << name;
         } else {
             EXPECT_TRUE(OutputsIn(dir.path) == clean.outputs);
-            for (const char* name : kDesignNames)
-                EXPECT_NE(run.console.find("<" + std::string(name) + ".HMP>\n"), std::string::npos);
+            for (const char* input : kInputNames)
+                EXPECT_NE(run.console.find("<" + std::string(input) + ">\n"), std::string::npos);
         }
     }
 }
