@@ -291,7 +291,10 @@ CleanRun RunClean(const std::map<std::string, std::string>& inputs, bool fluff) 
     }
     EXPECT_EQ(ConsolePart(run.console, "D.MTF"), "<D.MTF>\nOutput File Is Input File\n");
     EXPECT_FALSE(clean.outputs["D.TXT"].has_value());
-    EXPECT_FALSE(clean.calls.empty()) << "the program's own calls were not found in the trace";
+    EXPECT_FALSE(clean.calls.empty())
+        << "the program's own calls were not found in the trace (may this process trace a "
+           "child?): "
+        << run.errors;
     return clean;
 }
 
