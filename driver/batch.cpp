@@ -28,17 +28,28 @@ std::string DirectoryPart(const std::string& fileSpec) {
     return separator == std::string::npos ? "" : fileSpec.substr(0, separator + 1);
 }
 
-// Appends the files among the matches of `fileSpec`. Returns whether the search found
-// any entry at all, directories included.
-bool AppendMatches(const std::string& fileSpec, SearchResult&& found,
-                   std::vector<InputList>& lists) {
+// The files among the matches of `fileSpec`, with why its directory was not listed
+// whole, if it was not.
+InputList ListOf(const std::string& fileSpec, SearchResult&& found) {
     std::vector<SearchEntry>& entries = found.entries;
-    const bool any = !entries.empty();
     std::erase_if(entries, [](const SearchEntry& entry) {
         return entry.isDirectory || entry.name == "." || entry.name == "..";
     });
-    lists.push_back({DirectoryPart(fileSpec), std::move(entries)});
-    return any;
+    return {fileSpec, DirectoryPart(fileSpec), std::move(entries), std::move(found.listError)};
+}
+
+// Standard error says what standard output cannot: that a file specification yields
+// no file, or that its directory could not be listed (so that files may be missing
+// from the batch). A search that lists its directory and finds files says nothing.
+void ReportSearch(const InputList& list) {
+    if (list.listError.empty() && !list.files.empty()) return;
+    std::fflush(stdout); // so that a console shared by both shows the line in its place
+    if (list.listError.empty()) {
+        std::fprintf(stderr, "vorlis: no file matches \"%s\"\n", list.fileSpec.c_str());
+        return;
+    }
+    const char* directory = list.directory.empty() ? "." : list.directory.c_str();
+    std::fprintf(stderr, "vorlis: cannot list \"%s\": %s\n", directory, list.listError.c_str());
 }
 
 // The words that ask for the usage screen when they stand alone. A file of such a name
@@ -70,17 +81,20 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine) {
     // The pieces were joined to mend a path that the command line split at its
     // blanks. When that finds nothing, a shell has most likely expanded a wildcard
     // into several names: each piece is then a file specification of its own.
-    if (AppendMatches(commandLine.fileSpec, FindMatches(commandLine.fileSpec), lists) ||
-        commandLine.pieces.size() < 2)
+    SearchResult joined = FindMatches(commandLine.fileSpec);
+    if (!joined.entries.empty() || commandLine.pieces.size() < 2) {
+        lists.push_back(ListOf(commandLine.fileSpec, std::move(joined)));
         return lists;
+    }
     std::vector<SearchResult> found = FindMatchesOfEach(commandLine.pieces);
     for (std::size_t i = 0; i < found.size(); ++i)
-        AppendMatches(commandLine.pieces[i], std::move(found[i]), lists);
+        lists.push_back(ListOf(commandLine.pieces[i], std::move(found[i])));
     return lists;
 }
 
 int RunCommandLine(int argc, char** argv) {
-    IgnoreBrokenPipe(); // the usage screen too must end with status 0
+    OpenClosedStandardStreams(); // before any file can take a console's place
+    IgnoreBrokenPipe();          // the usage screen too must end with status 0
     if (argc < 2 || (argc == 2 && AsksForHelp(argv[1]))) {
         PrintUsage();
         return 0;
@@ -91,8 +105,10 @@ int RunCommandLine(int argc, char** argv) {
     }
     const CommandLine commandLine = ParseArguments(argc, argv);
     // Each path is built only when its turn comes: a batch holds no more than the names.
-    for (const InputList& list : ListInputs(commandLine))
+    for (const InputList& list : ListInputs(commandLine)) {
+        ReportSearch(list);
         for (const SearchEntry& file : list.files)
             ConvertFile((list.directory + file.name).c_str());
+    }
     return 0;
 }

@@ -23,12 +23,15 @@ CommandLine ParseArguments(int argc, char** argv);
 // The files that one search found: its directory part, which each path begins with,
 // and the files among its matches, in the search's order.
 struct InputList {
+    std::string fileSpec; // as searched
     std::string directory;
     std::vector<SearchEntry> files;
+    std::string listError; // why the directory was not listed whole; empty when it was
 };
 
 // Every file to convert, all listed before the first is converted so that the
-// batch's own outputs never become its inputs.
+// batch's own outputs never become its inputs. One list for each file specification
+// that has the last word: the joined one, or each piece when the fallback splits it.
 std::vector<InputList> ListInputs(const CommandLine& commandLine);
 
 // Converts the file at `path`: the path line, the trace, the fluff text with "/t",
@@ -36,6 +39,7 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine);
 void ConvertFile(const char* path);
 
 // The size of the open input in bytes, measured at its end; leaves it at the start.
+// -1 when it cannot be measured.
 long MeasureSize(std::FILE* in);
 
 // The path with the last four characters of its file name replaced by `extension`

@@ -3,6 +3,7 @@
 #include "driver/batch.h"
 #include "hmp/design_reader.h"
 #include "platform/file_search.h"
+#include "writers/output_file.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
 
@@ -17,9 +18,9 @@ bool OutputIsInput(std::FILE* in, const std::string& mtfName, const std::string&
 } // namespace
 
 long MeasureSize(std::FILE* in) {
-    std::fseek(in, 0, SEEK_END);
+    if (std::fseek(in, 0, SEEK_END) != 0) return -1;
     const long size = std::ftell(in);
-    std::fseek(in, 0, SEEK_SET);
+    if (std::fseek(in, 0, SEEK_SET) != 0) return -1;
     return size;
 }
 
@@ -48,12 +49,16 @@ void ConvertFile(const char* path) {
 
     MechDesign design{};
     ReadDesign(in, design, stdout);
-    WriteFluffText(in, inputSize, txtName, stdout);
+    const FluffEcho echo = WriteFluffText(in, inputSize, txtName, stdout);
+    // The reader takes a failed read for the end of the file and goes on: the design
+    // and the fluff text may then lack what the file holds.
+    const bool readFailed = inputSize < 0 || echo.inputFailed || std::ferror(in) != 0;
     std::fclose(in);
 
     WriteMtf(out, design);
     // A full disk must not pass for a finished file.
-    bool failed = std::ferror(out) != 0;
-    if (std::fclose(out) != 0) failed = true;
-    if (failed) std::fputs("Output File Write Fail\n", stdout);
+    const bool written = CloseOutput(out);
+    bool lineOpen = echo.lineOpen;
+    if (readFailed) PutFailureLine(stdout, "Input File Read Fail\n", lineOpen);
+    if (!written) PutFailureLine(stdout, "Output File Write Fail\n", lineOpen);
 }

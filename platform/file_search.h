@@ -41,9 +41,16 @@ std::FILE* OpenOutput(const std::string& path);
 char PathSeparator();
 
 // Whether the file at `path` is the very file that `file` has open (same device and
-// file, not the same spelling). False when `path` names no existing file.
+// file, not the same spelling). False when `path` names no existing file; true when
+// either identity cannot be told, so that an output is never opened on what may be the
+// input.
 bool IsSameFile(std::FILE* file, const std::string& path);
 
 // Lets a write to a console that has gone away fail like any other write, instead of
 // ending the process.
 void IgnoreBrokenPipe();
+
+// Opens the null device on each of the standard descriptors (input, output, error)
+// that is not open, so that no input or output file can take a console's place and
+// receive its text. Called before anything else.
+void OpenClosedStandardStreams();

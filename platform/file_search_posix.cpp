@@ -3,7 +3,9 @@
 #include "platform/file_search.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,8 +64,18 @@ SearchResult FindMatches(const std::string& fileSpec) {
     if (pattern.empty()) return result;
 
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) return result;
-    while (const dirent* entry = readdir(dir)) {
+    if (dir == nullptr) {
+        // A directory that is not there simply has no matches.
+        if (errno != ENOENT && errno != ENOTDIR) result.listError = std::strerror(errno);
+        return result;
+    }
+    while (true) {
+        errno = 0; // readdir ends a listing and fails alike, with null: only errno differs
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0) result.listError = std::strerror(errno);
+            break;
+        }
         if (Wanted(entry->d_name, pattern))
             matches.push_back({entry->d_name, IsDirectory(*entry, directory)});
     }
@@ -89,6 +101,13 @@ std::FILE* OpenInput(const std::string& path) {
 std::FILE* OpenOutput(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
     if (fd < 0) return nullptr;
+    // Only the open may not wait: a write into a FIFO whose reader is slow must wait
+    // for it, not fail as soon as the pipe is full.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        close(fd);
+        return nullptr;
+    }
     std::FILE* file = fdopen(fd, "w");
     if (file == nullptr) close(fd);
     return file;
@@ -97,10 +116,12 @@ std::FILE* OpenOutput(const std::string& path) {
 char PathSeparator() { return '/'; }
 
 bool IsSameFile(std::FILE* file, const std::string& path) {
-    struct stat open;
     struct stat named;
-    return fstat(fileno(file), &open) == 0 && stat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    if (stat(path.c_str(), &named) != 0) // a name that leads to no file cannot be the input
+        return errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG;
+    struct stat open;
+    return fstat(fileno(file), &open) != 0 ||
+           (open.st_dev == named.st_dev && open.st_ino == named.st_ino);
 }
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
@@ -110,4 +131,16 @@ std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& file
     results.reserve(fileSpecs.size());
     for (const std::string& fileSpec : fileSpecs) results.push_back(FindMatches(fileSpec));
     return results;
+}
+
+// The lowest free number is the one an open takes, so each of 0, 1 and 2 that is
+// closed gets /dev/null in turn, every lower one being open by then.
+void OpenClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null < 0 || null == fd) continue; // without /dev/null nothing can be done
+        dup2(null, fd);
+        close(null);
+    }
 }

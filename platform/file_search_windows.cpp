@@ -80,3 +80,7 @@ std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& file
     for (const std::string& fileSpec : fileSpecs) results.push_back(FindMatches(fileSpec));
     return results;
 }
+
+// Nothing to do: the C runtime keeps descriptors 0 to 2 for the console streams from
+// its start, also when the program was started without them.
+void OpenClosedStandardStreams() {}

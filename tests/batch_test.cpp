@@ -418,7 +418,8 @@ TEST(Batch, PiecesAreNotTriedWhenTheJoinedNameFindsADirectory) {
 
 TEST(Batch, SpecialFilesDoNotHoldUpTheBatch) {
     // A FIFO would block an open until its other end appears: as an input it is refused,
-    // as an MTF output it fails to open, as a TXT output the fluff text is passed over.
+    // as an MTF output it fails to open, as a TXT output the fluff text is passed over
+    // with a failure line.
     if (!kPosix) GTEST_SKIP() << "no FIFOs in a Windows directory";
     TempDir dir;
     hmp_builder::Design withFluff;
@@ -429,7 +430,8 @@ TEST(Batch, SpecialFilesDoNotHoldUpTheBatch) {
     const auto result = RunVorlis({"/t", "*.hmp"}, dir.path);
     const std::string& out = result.output;
     EXPECT_TRUE(StartsWith(out, "<a.hmp>\nOutput File Open Fail\n<b.hmp>\nVersion: V4.00\n"));
-    EXPECT_NE(out.find("Tonnage:50\n\n<c.hmp>\n"), std::string::npos) << "no echo for b.hmp";
+    EXPECT_NE(out.find("Tonnage:50\n\nText File Open Fail\n<c.hmp>\n"), std::string::npos)
+        << "no echo for b.hmp";
     const std::string ending = "Tonnage:50\n\nHi\n\n<fifo.hmp>\nInput File Open Fail\n";
     EXPECT_EQ(out.substr(out.size() - std::min(out.size(), ending.size())), ending);
     EXPECT_TRUE(StartsWith(ReadFile(dir.path / "b.MTF"), "Version:1.0\n"));

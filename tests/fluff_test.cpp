@@ -116,14 +116,15 @@ TEST(Fluff, NextPathLineFollowsTheEchoDirectly) {
     EXPECT_EQ(test_files::ReadFile(dir.path / "B.TXT"), PlatformText("Hi\n\n"));
 }
 
-// A TXT file that cannot be opened is passed over silently; the MTF file is written.
+// A TXT file that cannot be opened is reported where the echo would begin, nothing of
+// the text is shown, and the MTF file is written.
 TEST(Fluff, TextFileThatCannotBeOpened) {
     test_files::TempDir dir;
     test_files::WriteFile(dir.path / "HARRIER.HMP",
                           hmp_builder::BuildHmp(WithFluff("Hello.World\r\n")));
     std::filesystem::create_directory(dir.path / "HARRIER.TXT");
     const test_files::RunResult run = test_files::RunVorlis({"/t", "HARRIER.HMP"}, dir.path);
-    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace()));
+    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "Text File Open Fail\n"));
     EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.MTF"), PlatformText(HarrierMtf()));
     EXPECT_EQ(run.status, 0);
 }

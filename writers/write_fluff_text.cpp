@@ -4,6 +4,7 @@
 
 #include "hmp/byte_reader.h"
 #include "platform/file_search.h"
+#include "writers/output_file.h"
 
 bool g_writeFluff = false;
 
@@ -32,15 +33,24 @@ std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char*
 
 } // namespace
 
-void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName, std::FILE* console) {
-    if (!g_writeFluff) return;
+FluffEcho WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
+                         std::FILE* console) {
+    FluffEcho echo{};
+    if (!g_writeFluff) return echo;
     Skip(in, kSkippedBytes);
     std::FILE* txt = OpenOutput(txtName);
-    if (txt == nullptr) return;
+    if (txt == nullptr) {
+        // Where the echo would have begun: the trace's last byte is a line end.
+        std::fputs("Text File Open Fail\n", console);
+        return echo;
+    }
 
     // A byte is acted on only while the file, as measured when it was opened, holds
-    // at least one more after it: the last byte is never written.
-    long left = inputSize - 1 - std::ftell(in);
+    // at least one more after it: the last byte is never written. Without a position
+    // (or a size) nothing is known to be fluff text, and nothing is written.
+    const long position = std::ftell(in);
+    echo.inputFailed = position < 0 || inputSize < 0;
+    long left = echo.inputFailed ? 0 : inputSize - 1 - position;
     bool dropNext = false;
     char bytes[4096];
     char text[sizeof bytes];
@@ -51,11 +61,11 @@ void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName, s
         // The same text on both, the console first.
         std::fwrite(text, 1, length, console);
         std::fwrite(text, 1, length, txt);
-        if (got < want) break; // the input has shrunk since it was measured
+        if (length > 0) echo.lineOpen = text[length - 1] != '\n';
+        if (got < want) break; // the input has shrunk since it was measured, or failed
         left -= static_cast<long>(got);
     }
 
-    bool failed = std::ferror(txt) != 0;
-    if (std::fclose(txt) != 0) failed = true;
-    if (failed) std::fputs("Text File Write Fail\n", console);
+    if (!CloseOutput(txt)) PutFailureLine(console, "Text File Write Fail\n", echo.lineOpen);
+    return echo;
 }

@@ -110,15 +110,18 @@ int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory) {
-    // Beside the directory, not in it, so that no search of the run can see it.
+    // Beside the directory, not in it, so that no search of the run can see them.
     const std::filesystem::path outputFile = directory.string() + ".stdout";
+    const std::filesystem::path errorsFile = directory.string() + ".stderr";
     std::string command = ChangeDirectory(directory) + " && " + Quote(NativePath(program));
     // Appended piece by piece: `" " + Quote(arg)` sets off a false -Wrestrict in g++ 12 -O3.
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     command.append(" > ").append(Quote(outputFile.string()));
+    command.append(" 2> ").append(Quote(errorsFile.string()));
     const int status = ExitStatus(std::system(ShellCommand(command).c_str()));
-    RunResult result{ReadFile(outputFile), status};
+    RunResult result{ReadFile(outputFile), status, ReadFile(errorsFile)};
     std::filesystem::remove(outputFile);
+    std::filesystem::remove(errorsFile);
     return result;
 }
 

@@ -27,6 +27,7 @@ std::string PlatformText(const std::string& text);
 struct RunResult {
     std::string output; // standard output, byte for byte
     int status;         // the exit status; -1 when the program did not exit normally
+    std::string errors; // standard error, byte for byte
 };
 
 // Runs `program` with `args` (each passed as one argument, unexpanded) in `directory`.

@@ -1,0 +1,138 @@
+// Standard error says what standard output cannot: a file specification that yields no
+// file to convert, or a directory that cannot be listed. Standard output stays as it
+// was (nothing at all for a specification without matches), a batch that finds its
+// files writes nothing to standard error, and the exit status stays 0. Expected lines
+// follow the two forms `vorlis: no file matches "SPEC"` and `vorlis: cannot list "DIR":
+// REASON`, with the directory part as given ("." for none).
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_search.h"
+#include "tests/support/hmp_builder.h"
+#include "tests/support/test_files.h"
+
+#ifndef _WIN32
+#include <cerrno>
+constexpr bool kPosix = true;
+#else
+constexpr bool kPosix = false;
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_files::PlatformText;
+using test_files::RunVorlis;
+using test_files::TempDir;
+using test_files::WriteFile;
+
+// `path` with each '|' as the platform's separator.
+std::string Native(std::string path) {
+    std::replace(path.begin(), path.end(), '|', PathSeparator());
+    return path;
+}
+
+std::string NoFileMatches(const std::string& spec) {
+    return PlatformText("vorlis: no file matches \"" + spec + "\"\n");
+}
+
+// A directory with one design (A.HMP), a subdirectory (sub) and a plain file that a
+// path may try to pass through as if it were a directory (plain.txt).
+void MakeTree(const fs::path& dir) {
+    WriteFile(dir / "A.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
+    fs::create_directory(dir / "sub");
+    WriteFile(dir / "plain.txt", "not a directory");
+}
+
+TEST(StandardError, OneLineForEachSpecificationThatFindsNoFile) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string errors;
+        bool convertsA; // A.HMP is converted, so its path line is on standard output
+    } cases[] = {
+        {"files found: nothing to say", {"*.HMP"}, "", true},
+        {"the switch does not count", {"/t", "A.HMP"}, "", true},
+        {"no match", {"*.XYZ"}, NoFileMatches("*.XYZ"), false},
+        {"only a directory matches", {"su*"}, NoFileMatches("su*"), false},
+        {"a directory that is not there is no listing error",
+         {Native("missing|*.HMP")},
+         NoFileMatches(Native("missing|*.HMP")),
+         false},
+        {"nor is a directory part that is a file",
+         {Native("plain.txt|*.HMP")},
+         NoFileMatches(Native("plain.txt|*.HMP")),
+         false},
+        // The joined "My Mech" finds nothing, so each piece has the last word on its files.
+        {"each piece of a split specification",
+         {"My", "Mech"},
+         NoFileMatches("My") + NoFileMatches("Mech"),
+         false},
+        {"only the piece without files", {"A.HMP", "B.HMP"}, NoFileMatches("B.HMP"), true},
+        {"no specification at all", {"/t"}, NoFileMatches(""), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        MakeTree(dir.path);
+        const auto run = RunVorlis(c.args, dir.path);
+        EXPECT_EQ(run.errors, c.errors);
+        if (c.convertsA) {
+            EXPECT_EQ(run.output.rfind(PlatformText("<A.HMP>\nVersion: V4.00\n"), 0), 0u);
+        } else {
+            EXPECT_EQ(run.output, "");
+        }
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// As root any directory can be read, but none through a loop of links: the listing
+// fails for a reason other than the directory's absence.
+TEST(StandardError, DirectoryThatCannotBeListed) {
+    if (!kPosix) GTEST_SKIP() << "needs a loop of symbolic links";
+#ifndef _WIN32
+    TempDir dir;
+    MakeTree(dir.path);
+    fs::create_directory_symlink("loop", dir.path / "loop");
+    const std::string reason = std::strerror(ELOOP);
+
+    const auto run = RunVorlis({"loop/*.HMP"}, dir.path);
+    EXPECT_EQ(run.errors, "vorlis: cannot list \"loop/\": " + reason + "\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.status, 0);
+
+    // The search itself keeps the reason apart from the entries.
+    const SearchResult found = FindMatches((dir.path / "loop/*.HMP").string());
+    EXPECT_EQ(found.listError, reason);
+    EXPECT_TRUE(found.entries.empty());
+    const SearchResult missing = FindMatches((dir.path / "missing/*.HMP").string());
+    EXPECT_EQ(missing.listError, "");
+    const SearchResult listed = FindMatches((dir.path / "*.HMP").string());
+    EXPECT_EQ(listed.listError, "");
+    ASSERT_EQ(listed.entries.size(), 1u);
+    EXPECT_EQ(listed.entries[0].name, "A.HMP");
+#endif
+}
+
+// The listing error of a piece is reported for that piece; the other pieces convert.
+TEST(StandardError, ListingErrorOfOnePieceOfASplitSpecification) {
+    if (!kPosix) GTEST_SKIP() << "needs a loop of symbolic links";
+#ifndef _WIN32
+    TempDir dir;
+    MakeTree(dir.path);
+    fs::create_directory_symlink("loop", dir.path / "loop");
+    const auto run = RunVorlis({"loop/*.HMP", "A.HMP"}, dir.path);
+    EXPECT_EQ(run.errors,
+              "vorlis: cannot list \"loop/\": " + std::string(std::strerror(ELOOP)) + "\n");
+    EXPECT_EQ(run.output.rfind("<A.HMP>\nVersion: V4.00\n", 0), 0u);
+    EXPECT_EQ(run.status, 0);
+#endif
+}
+
+} // namespace
