@@ -53,7 +53,8 @@ void ConvertFile(const char* path) {
 
     WriteMtf(out, design);
     // A full disk must not pass for a finished file.
-    bool failed = std::ferror(out) != 0;
+    // The C runtime of Windows reports a failed last flush through fflush only.
+    bool failed = std::fflush(out) != 0 || std::ferror(out) != 0;
     if (std::fclose(out) != 0) failed = true;
     if (failed) std::fputs("Output File Write Fail\n", stdout);
 }

@@ -55,7 +55,8 @@ void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName, s
         left -= static_cast<long>(got);
     }
 
-    bool failed = std::ferror(txt) != 0;
+    // The C runtime of Windows reports a failed last flush through fflush only.
+    bool failed = std::fflush(txt) != 0 || std::ferror(txt) != 0;
     if (std::fclose(txt) != 0) failed = true;
     if (failed) std::fputs("Text File Write Fail\n", console);
 }
