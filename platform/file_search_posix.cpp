@@ -53,6 +53,10 @@ bool Wanted(const char* name, const std::string& pattern) {
 
 } // namespace
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 SearchResult FindMatches(const std::string& fileSpec) {
     SearchResult result;
     std::vector<SearchEntry>& matches = result.entries;
@@ -95,6 +99,12 @@ std::FILE* OpenOutput(const std::string& path) {
 }
 
 char PathSeparator() { return '/'; }
+
+std::size_t LastCharactersStart(const std::string& name, std::size_t count) {
+    return name.size() <= count ? 0 : name.size() - count;
+}
+
+std::string DisplayForm(const std::string& path) { return path; }
 
 bool IsSameFile(std::FILE* file, const std::string& path) {
     struct stat open;
