@@ -492,6 +492,30 @@ TEST(WindowsCommandLine, ArgumentsSplitAsTheCRuntimeSplitsThem) {
     EXPECT_EQ(ProgramArguments(__argc, __argv), expected);
 }
 
+// Backslashes that stand before no double quote are taken as they are, and blanks within
+// a quoted argument stay in it.
+TEST(WindowsCommandLine, BackslashesAndBlanksReachTheProgramAsTyped) {
+    TempDir dir;
+    fs::create_directory(dir.path / "sub");
+    fs::create_directory(dir.path / "s u b");
+    WriteFile(dir.path / "sub" / "B.HMP", kDesign);
+    WriteFile(dir.path / "s u b" / "C.HMP", kDesign);
+    const struct {
+        std::string arg;
+        std::string start;
+    } cases[] = {
+        {"sub\\\\B.HMP", "<sub\\\\B.HMP>\r\nVersion"},
+        {"s u b\\*.HMP", "<s u b\\C.HMP>\r\nVersion"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const auto result = RunVorlis({c.arg}, dir.path);
+        EXPECT_EQ(result.output.substr(0, c.start.size()), c.start);
+    }
+    EXPECT_TRUE(fs::exists(dir.path / "sub" / "B.MTF"));
+    EXPECT_TRUE(fs::exists(dir.path / "s u b" / "C.MTF"));
+}
+
 // Four whole characters go, however many bytes of the open form they take.
 TEST(WindowsNames, OutputNamesDropFourCharactersOfTheWideName) {
     const struct {
@@ -512,6 +536,8 @@ TEST(WindowsNames, OutputNamesDropFourCharactersOfTheWideName) {
         SCOPED_TRACE(U8(c.path));
         EXPECT_EQ(OutputName(U8(c.path), ".MTF"), U8(c.mtf));
     }
+    // A surrogate without its partner is one character of three bytes.
+    EXPECT_EQ(OutputName("abcd\xED\xA0\x80", ".MTF"), "a.MTF");
 }
 
 // The console form in code page 1252: what it holds byte for byte as before, '?' for
@@ -528,7 +554,8 @@ TEST(WindowsNames, PathsShowInTheAnsiCodePage) {
         {U8(u8"Ātlas.HMP"), "?tlas.HMP"},
         {U8(u8"..＼notes.doc"), "..?notes.doc"},
         {U8(u8"日本\\Ω.HMP"), "??\\?.HMP"},
-        {"a\xE9.HMP", "a?.HMP"}, // not UTF-8
+        {"a\xE9.HMP", "a?.HMP"},       // not UTF-8
+        {"\xED\xA0\x80.HMP", "?.HMP"}, // a surrogate without its partner, as a name may hold
         {"", ""},
     };
     for (const auto& c : cases) {
