@@ -51,37 +51,40 @@ std::string OpenFormOf(const wchar_t* wide) {
     return out;
 }
 
+// The lead byte of a character of two, three or four bytes: which of its bits say so,
+// and the smallest character that needs that many (a longer form is no open form).
+struct LeadByte {
+    unsigned mask;
+    unsigned marker;
+    std::size_t length;
+    unsigned smallest;
+};
+constexpr LeadByte kLeadBytes[] = {
+    {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+
 // Decodes one character of the open form at `at`, or returns false (and leaves `at`)
 // when the bytes there are not one: too short, a stray continuation byte, an overlong
 // form, or beyond U+10FFFF.
 bool DecodeOne(const std::string& text, std::size_t& at, unsigned& codePoint) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(at);
-    std::size_t length = 0;
-    unsigned value = 0;
-    unsigned smallest = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        ++at;
+    if (byte(at) < 0x80) {
+        codePoint = byte(at++);
         return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, smallest = 0x10000;
-    } else {
-        return false;
     }
-    if (at + length > text.size()) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return false;
-        value = (value << 6) | (byte(at + i) & 0x3F);
+    for (const LeadByte& lead : kLeadBytes) {
+        if ((byte(at) & lead.mask) != lead.marker) continue;
+        if (at + lead.length > text.size()) return false;
+        unsigned value = byte(at) & ~lead.mask & 0xFF;
+        for (std::size_t i = 1; i < lead.length; ++i) {
+            if ((byte(at + i) & 0xC0) != 0x80) return false;
+            value = (value << 6) | (byte(at + i) & 0x3F);
+        }
+        if (value < lead.smallest || value > 0x10FFFF) return false;
+        codePoint = value;
+        at += lead.length;
+        return true;
     }
-    if (value < smallest || value > 0x10FFFF) return false;
-    codePoint = value;
-    at += length;
-    return true;
+    return false;
 }
 
 void AppendUtf16(std::wstring& out, unsigned codePoint) {
@@ -95,13 +98,17 @@ void AppendUtf16(std::wstring& out, unsigned codePoint) {
 }
 
 // The UTF-16 name of an open form. False for bytes that no name has as its open form
-// (never guessed at: a guess could name another file).
+// (never guessed at: a guess could name another file), among them the two halves of a
+// surrogate pair written one by one, since the pair's open form is its one character.
 bool WideOf(const std::string& text, std::wstring& wide) {
     wide.clear();
+    unsigned previous = 0;
     for (std::size_t at = 0; at < text.size();) {
         unsigned codePoint = 0;
         if (!DecodeOne(text, at, codePoint)) return false;
+        if (IsHighSurrogate(previous) && IsLowSurrogate(codePoint)) return false;
         AppendUtf16(wide, codePoint);
+        previous = codePoint;
     }
     return true;
 }

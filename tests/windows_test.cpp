@@ -540,6 +540,35 @@ TEST(WindowsNames, OutputNamesDropFourCharactersOfTheWideName) {
     EXPECT_EQ(OutputName("abcd\xED\xA0\x80", ".MTF"), "a.MTF");
 }
 
+// Bytes that are not the open form of any name open nothing, rather than some name
+// that a guess makes of them: a code-page byte, an overlong form, a pair's halves.
+TEST(WindowsNames, BytesThatAreNoOpenFormOpenNothing) {
+    TempDir dir;
+    WriteFile(dir.path / U8Path(u8"a\u00e9.HMP"), kDesign);
+    WriteFile(dir.path / U8Path(u8"x\U0001F600.HMP"), kDesign);
+    WriteFile(dir.path / "a.HMP", kDesign);
+    const std::string base = dir.path.string() + "\\";
+    const struct {
+        std::string name;
+        bool opens;
+    } cases[] = {
+        {U8(u8"a\u00e9.HMP"), true},
+        {"a\xE9.HMP", false}, // é in code page 1252
+        {U8(u8"x\U0001F600.HMP"), true},
+        {"x\xED\xA0\xBD\xED\xB8\x80.HMP", false}, // U+1F600 as two surrogates
+        {"a.HMP", true},
+        {"\xC0\xAE\xC0\xAE\\" + dir.path.filename().string() + "\\a.HMP", false}, // ".." overlong
+        {"a\xC3", false},                                                         // cut short
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* in = OpenInput(base + c.name);
+        EXPECT_EQ(in != nullptr, c.opens);
+        if (in != nullptr) std::fclose(in);
+        EXPECT_EQ(FindMatches(base + c.name).entries.size(), c.opens ? 1u : 0u);
+    }
+}
+
 // The console form in code page 1252: what it holds byte for byte as before, '?' for
 // the rest (never a look-alike), and '?' for a byte that is no character.
 TEST(WindowsNames, PathsShowInTheAnsiCodePage) {
