@@ -1,4 +1,4 @@
-// The file search for platforms without FindFirstFileA: list the directory named by
+// The file search for platforms without the Windows search: list the directory named by
 // everything up to the last '/', and keep the names that match the last component.
 #include "platform/file_search.h"
 

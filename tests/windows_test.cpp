@@ -76,7 +76,7 @@ TEST(WindowsSearch, KeepsTheEntryOfTheFirstCall) {
     TempDir dir;
     WriteFile(dir.path / "a.hmp", kDesign);
     WriteFile(dir.path / "b.hmp", kDesign);
-    // A name without wildcards has one entry, and only FindFirstFileA reports it.
+    // A name without wildcards has one entry, and only the search's first call reports it.
     const std::vector<SearchEntry> single = FindMatches(dir.path.string() + "\\B.HMP").entries;
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single[0].name, "b.hmp") << "the name as stored, not as asked for";
