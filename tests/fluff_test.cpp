@@ -132,7 +132,7 @@ TEST(Fluff, TextFileThatCannotBeOpened) {
 TEST(Fluff, FailedTextFileWriteIsReported) {
 #ifdef _WIN32
     GTEST_SKIP() << "a link to /dev/full is a device on Windows, and refused: "
-                    "full_disk_under_wine.sh tests failed writes there";
+                    "unix_files_under_wine.sh tests failed writes there";
 #else
     test_files::TempDir dir;
     test_files::WriteFile(dir.path / "HARRIER.HMP",

@@ -493,7 +493,7 @@ TEST(Outputs, BatchOfTwoTechBases) {
 TEST(Outputs, FailedMtfWriteIsReported) {
 #ifdef _WIN32
     GTEST_SKIP() << "a link to /dev/full is a device on Windows, and refused: "
-                    "full_disk_under_wine.sh tests failed writes there";
+                    "unix_files_under_wine.sh tests failed writes there";
 #else
     test_files::TempDir dir;
     test_files::WriteFile(dir.path / "A.HMP", hmp_builder::BuildHmp(Harrier()));

@@ -1,13 +1,18 @@
 #!/bin/sh
-# Failed writes of the Windows program, under Wine:
-#   full_disk_under_wine.sh VORLIS_EXE DESIGN EMULATOR...
-# A test program inside Wine cannot make a disk full, and a link to /dev/full is a
-# character device there, which the program refuses to open. A file size limit of 0
-# (with SIGXFSZ ignored) makes every write to a file fail as a full disk does, while
-# the console, a pipe, is not limited. Each case converts DESIGN with /t: a short
-# fluff text, which fails only at the last flush, and a long one, which fails while
-# it is written. Both failures must be reported after the echo, the MTF one last, and
-# the batch must end with status 0. Without the limit the same run reports nothing.
+# What the Windows program does with files that only the Unix side under Wine can make:
+#   unix_files_under_wine.sh VORLIS_EXE DESIGN EMULATOR...
+#
+# Failed writes. A test program inside Wine cannot make a disk full, and a link to
+# /dev/full is a character device there, which the program refuses to open. A file
+# size limit of 0 (with SIGXFSZ ignored) makes every write to a file fail as a full
+# disk does, while the console, a pipe, is not limited. Each case converts DESIGN with
+# /t: a short fluff text, which fails only at the last flush, and a long one, which
+# fails while it is written. Both failures must be reported after the echo, the MTF
+# one last, and the batch must end with status 0. Without the limit the same run
+# reports nothing.
+#
+# Special files in a folder. A FIFO, a link to a device as an input, and a link to a
+# device as an MTF file are refused before a byte goes through them; the batch goes on.
 set -u
 exe=$1
 design=$2
@@ -51,5 +56,18 @@ for name in SHORT LONG; do
     esac
     [ -s "$name.TXT" ] || fail "$name: no TXT file without the limit"
 done
-[ "$failures" -eq 0 ] && echo "both failed writes reported, for a short and a long fluff text"
+mkdir special
+cd special || exit 1
+cp "$design" A.HMP
+cp "$design" Z.HMP
+mkfifo F.HMP
+ln -s /dev/zero L.HMP
+ln -s /dev/full A.MTF
+output=$("$@" "$exe" F.HMP L.HMP A.HMP Z.HMP | grep -a -e '^<' -e 'Fail')
+expected=$(printf '<F.HMP>\r\nInput File Open Fail\r\n<L.HMP>\r\nInput File Open Fail\r\n<A.HMP>\r\nOutput File Open Fail\r\n<Z.HMP>\r')
+[ "$output" = "$expected" ] || fail "special files: $output"
+[ -s Z.MTF ] || fail "special files: Z.HMP was not converted"
+[ -p F.HMP ] && [ -L L.HMP ] && [ -L A.MTF ] || fail "special files: one of them was replaced"
+
+[ "$failures" -eq 0 ] && echo "failed writes reported, special files refused"
 exit "$failures"
