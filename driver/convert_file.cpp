@@ -25,7 +25,7 @@ long MeasureSize(std::FILE* in) {
 }
 
 void ConvertFile(const char* path) {
-    std::printf("<%s>\n", path);
+    std::printf("<%s>\n", DisplayForm(path).c_str());
     const std::string mtfName = OutputName(path, ".MTF");
     const std::string txtName = OutputName(path, ".TXT");
 

@@ -1,3 +1,15 @@
-#include "driver/batch.h"
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) { return RunCommandLine(argc, argv); }
+#include "driver/batch.h"
+#include "platform/file_search.h"
+
+// The arguments come from the platform, in the form that opens files; argv is rebuilt
+// from them for the rest of the program.
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return RunCommandLine(static_cast<int>(arguments.size()), pointers.data());
+}

@@ -1,14 +1,24 @@
-// What the batch needs from the platform: the wildcard search over one directory,
-// opening inputs and outputs, the separator that ends a path's directory part, and a
-// file's identity.
+// What the batch needs from the platform: the program's arguments, the wildcard search
+// over one directory, opening inputs and outputs, the separator that ends a path's
+// directory part, how a path is shown, and a file's identity.
+//
+// Every name and path in these interfaces is in the platform's open form: the bytes
+// that name the file exactly as its directory holds it. Off Windows that is the bytes
+// as they are; on Windows it is the UTF-8 form of the UTF-16 name (a lone surrogate
+// kept as its own three bytes), turned back into UTF-16 right before each system call.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+// The program's arguments, argument 0 first, in the open form. `argc` and `argv` are
+// main's; a platform whose own command line is wider than them reads that instead.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 struct SearchEntry {
-    std::string name; // within its directory, without any directory part
+    std::string name; // within its directory, without any directory part (open form)
     bool isDirectory;
 };
 
@@ -30,15 +40,27 @@ SearchResult FindMatches(const std::string& fileSpec);
 std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs);
 
 // Opens an input for binary reading. Only a regular file opens: a FIFO or a device met
-// in a directory of designs is refused instead of holding up the batch.
+// in a directory of designs is refused instead of holding up the batch (on Windows
+// also a reserved device name such as AUX.HMP, before anything is opened).
 std::FILE* OpenInput(const std::string& path);
 
 // Creates or empties a text output for writing. An existing FIFO that nobody reads
-// fails to open instead of holding up the batch.
+// fails to open instead of holding up the batch. On Windows anything but a disk file
+// is refused (a reserved device name such as NUL.MTF before anything is opened).
 std::FILE* OpenOutput(const std::string& path);
 
 // The character after which a path's directory part ends.
 char PathSeparator();
+
+// Where the last `count` characters of `name` begin, in bytes; 0 when it has no more
+// than `count`. A character is a byte off Windows and a whole Unicode character on
+// Windows, so that a name never loses half of one.
+std::size_t LastCharactersStart(const std::string& name, std::size_t count);
+
+// `path` as the console shows it. Off Windows the bytes as they are; on Windows the
+// text in the ANSI code page, with '?' for a character that the code page lacks. For
+// display only: never open a file by it.
+std::string DisplayForm(const std::string& path);
 
 // Whether the file at `path` is the very file that `file` has open (same device and
 // file, not the same spelling). False when `path` names no existing file; true when

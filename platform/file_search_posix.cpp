@@ -1,4 +1,4 @@
-// The file search for platforms without FindFirstFileA: list the directory named by
+// The file search for platforms without the Windows search: list the directory named by
 // everything up to the last '/', and keep the names that match the last component.
 #include "platform/file_search.h"
 
@@ -54,6 +54,10 @@ bool Wanted(const char* name, const std::string& pattern) {
 }
 
 } // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
 
 SearchResult FindMatches(const std::string& fileSpec) {
     SearchResult result;
@@ -114,6 +118,12 @@ std::FILE* OpenOutput(const std::string& path) {
 }
 
 char PathSeparator() { return '/'; }
+
+std::size_t LastCharactersStart(const std::string& name, std::size_t count) {
+    return name.size() <= count ? 0 : name.size() - count;
+}
+
+std::string DisplayForm(const std::string& path) { return path; }
 
 bool IsSameFile(std::FILE* file, const std::string& path) {
     struct stat named;

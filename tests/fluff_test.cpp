@@ -132,7 +132,8 @@ TEST(Fluff, TextFileThatCannotBeOpened) {
 // A full disk: reported right after the echo; the MTF file is still written.
 TEST(Fluff, FailedTextFileWriteIsReported) {
 #ifdef _WIN32
-    GTEST_SKIP() << "needs /dev/full";
+    GTEST_SKIP() << "a link to /dev/full is a device on Windows, and refused: "
+                    "unix_files_under_wine.sh tests failed writes there";
 #else
     test_files::TempDir dir;
     test_files::WriteFile(dir.path / "HARRIER.HMP",

@@ -492,7 +492,8 @@ TEST(Outputs, BatchOfTwoTechBases) {
 // A full disk: the failure is reported after the file's trace, and the batch goes on.
 TEST(Outputs, FailedMtfWriteIsReported) {
 #ifdef _WIN32
-    GTEST_SKIP() << "needs /dev/full";
+    GTEST_SKIP() << "a link to /dev/full is a device on Windows, and refused: "
+                    "unix_files_under_wine.sh tests failed writes there";
 #else
     test_files::TempDir dir;
     test_files::WriteFile(dir.path / "A.HMP", hmp_builder::BuildHmp(Harrier()));

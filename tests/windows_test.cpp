@@ -1,11 +1,17 @@
-// What only the program's own platform does: the search is FindFirstFileA's (letter
-// case ignored, a directory part only up to the last backslash), a file's identity
-// is its volume and file index, and every line end of the three outputs is CR LF.
-// Expected texts follow from those rules and from the path line "<%s>\n".
+// What only the program's own platform does: the search is the system's (letter case
+// ignored, a directory part only up to the last backslash), a file's identity is its
+// volume and file index, every line end of the three outputs is CR LF, a name is
+// opened as the directory holds it (never by a best-fit ANSI form), the console shows
+// a path in the ANSI code page with '?' for what that lacks, and reserved device names
+// and handles that are not disk files are refused. Expected texts follow from those
+// rules and from the path line "<%s>\n"; the shown forms are those of code page 1252.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,7 +76,7 @@ TEST(WindowsSearch, KeepsTheEntryOfTheFirstCall) {
     TempDir dir;
     WriteFile(dir.path / "a.hmp", kDesign);
     WriteFile(dir.path / "b.hmp", kDesign);
-    // A name without wildcards has one entry, and only FindFirstFileA reports it.
+    // A name without wildcards has one entry, and only the search's first call reports it.
     const std::vector<SearchEntry> single = FindMatches(dir.path.string() + "\\B.HMP").entries;
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single[0].name, "b.hmp") << "the name as stored, not as asked for";
@@ -234,6 +240,357 @@ TEST(WindowsPlatform, SameFileIsKnownByItsIdentityNotItsSpelling) {
         EXPECT_EQ(IsSameFile(file, c.path), c.same);
     }
     std::fclose(file);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Names the ANSI code page lacks, and names of devices ----
+
+std::string U8(std::u8string_view text) { return {text.begin(), text.end()}; }
+fs::path U8Path(std::u8string_view text) { return fs::path(std::u8string(text)); }
+
+// The ANSI code page of a western Windows, and of Wine's prefix here: it holds é and €
+// but not Ā, Ω, 日, 本 or U+FF3C.
+const bool kAnsi1252 = GetACP() == 1252;
+
+std::wstring VerbatimPath(const fs::path& file) {
+    return L"\\\\?\\" + fs::absolute(file).make_preferred().wstring();
+}
+
+// A file whose name Windows would otherwise take for something else (a device, a name
+// with a trailing dot): the \\?\ form passes the name to the file system as it is.
+// Removed the same way when it goes, since a plain removal would not find it (and is
+// declared after the TempDir that holds it, so that it goes first).
+struct VerbatimFile {
+    VerbatimFile(const fs::path& file, const std::string& bytes) : path(VerbatimPath(file)) {
+        const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        made = handle != INVALID_HANDLE_VALUE &&
+               ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                           nullptr) &&
+               written == bytes.size();
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    ~VerbatimFile() { DeleteFileW(path.c_str()); }
+    VerbatimFile(const VerbatimFile&) = delete;
+    VerbatimFile& operator=(const VerbatimFile&) = delete;
+    std::wstring path;
+    bool made = false;
+};
+
+// The names in `directory` as the system lists them, without "." and "..", sorted.
+std::vector<std::string> Listing(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const SearchEntry& entry : FindMatches(directory.string() + "\\*").entries)
+        if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string DesignNamed(const std::string& mechName) {
+    hmp_builder::Design design;
+    design.mechName = mechName;
+    return hmp_builder::BuildHmp(design);
+}
+
+std::string MtfStartOf(const std::string& mechName) {
+    return "Version:1.0\r\n" + mechName + "\r\n";
+}
+
+// A file named "..＼notes.doc" (U+FF3C) is not "..\notes.doc": nothing in the parent
+// directory is opened, emptied or made; the outputs lie beside the input.
+TEST(WindowsNames, FullWidthBackslashTouchesNothingOutsideTheFolder) {
+    TempDir dir;
+    fs::create_directory(dir.path / "work");
+    WriteFile(dir.path / "notes.TXT", "keep me");
+    WriteFile(dir.path / "notes.doc", DesignNamed("Parent"));
+    WriteFile(dir.path / "work" / U8Path(u8"..＼notes.doc"), kDesign);
+
+    const auto result = RunVorlis({"/t", "*"}, dir.path / "work");
+    const std::string pathLine = "<..?notes.doc>\r\n"; // in code page 1252
+    if (kAnsi1252) {
+        EXPECT_EQ(result.output.substr(0, pathLine.size()), pathLine);
+    }
+    EXPECT_EQ(Count(result.output, "<"), 1u);
+    EXPECT_EQ(ReadFile(dir.path / "notes.TXT"), "keep me");
+    EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"notes.TXT", "notes.doc", "work"}));
+    EXPECT_EQ(ReadFile(dir.path / "work" / U8Path(u8"..＼notes.TXT")), "Hello\r\nWorld\r\n");
+    const std::string mtf = ReadFile(dir.path / "work" / U8Path(u8"..＼notes.MTF"));
+    EXPECT_EQ(mtf.substr(0, MtfStartOf("Test").size()), MtfStartOf("Test"));
+}
+
+// Each name is converted once, under its own name: Ātlas.HMP is not a second
+// Atlas.HMP, and Ωmega.HMP and 日本.HMP open.
+TEST(WindowsNames, EachUnicodeNameGetsItsOwnMtfFile) {
+    TempDir dir;
+    const struct {
+        std::u8string input;
+        std::u8string mtf;
+        std::string mechName;
+        std::string pathLine; // in code page 1252
+    } cases[] = {
+        {u8"Atlas.HMP", u8"Atlas.MTF", "Plain", "<Atlas.HMP>\r\n"},
+        {u8"Ātlas.HMP", u8"Ātlas.MTF", "Macron", "<?tlas.HMP>\r\n"},
+        {u8"Ωmega.HMP", u8"Ωmega.MTF", "Omega", "<?mega.HMP>\r\n"},
+        {u8"日本.HMP", u8"日本.MTF", "Nihon", "<??.HMP>\r\n"},
+        {u8"\u00e9t\u00e9.HMP", u8"\u00e9t\u00e9.MTF", "Summer", "<\xE9t\xE9.HMP>\r\n"},
+    };
+    for (const auto& c : cases) WriteFile(dir.path / U8Path(c.input), DesignNamed(c.mechName));
+
+    const auto result = RunVorlis({"*.HMP"}, dir.path);
+    EXPECT_EQ(Count(result.output, "<"), std::size(cases));
+    EXPECT_EQ(Count(result.output, "Fail"), 0u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mechName);
+        const std::string mtf = ReadFile(dir.path / U8Path(c.mtf));
+        EXPECT_EQ(mtf.substr(0, MtfStartOf(c.mechName).size()), MtfStartOf(c.mechName));
+        if (kAnsi1252) {
+            EXPECT_EQ(Count(result.output, c.pathLine), 1u);
+        }
+    }
+}
+
+// The directory of the file specification is the one named, not the one that a
+// best-fit ANSI form of it names (Ω would become O); pieces of a path that the
+// command line split at a blank are joined again.
+TEST(WindowsNames, UnicodeDirectoryArgumentIsSearchedNotItsLookAlike) {
+    const struct {
+        std::vector<std::string> args;
+        std::u8string directory;
+        std::string pathLine; // in code page 1252
+    } cases[] = {
+        {{U8(u8"Ωdir\\*.HMP")}, u8"Ωdir", "<?dir\\B.HMP>\r\n"},
+        {{U8(u8"Ω"), "dir\\B.HMP"}, u8"Ω dir", "<? dir\\B.HMP>\r\n"},
+        {{"/t", U8(u8"日本\\b.hmp")}, u8"日本", "<??\\B.HMP>\r\n"}, // the name as stored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pathLine);
+        TempDir dir;
+        for (const fs::path& sub : {U8Path(c.directory), fs::path("Odir"), fs::path("O dir")}) {
+            fs::create_directory(dir.path / sub);
+            WriteFile(dir.path / sub / "B.HMP", kDesign);
+        }
+        const auto result = RunVorlis(c.args, dir.path);
+        if (kAnsi1252) {
+            EXPECT_EQ(result.output.substr(0, c.pathLine.size()), c.pathLine);
+        }
+        EXPECT_EQ(Count(result.output, "<"), 1u);
+        EXPECT_TRUE(fs::exists(dir.path / U8Path(c.directory) / "B.MTF"));
+        EXPECT_FALSE(fs::exists(dir.path / "Odir" / "B.MTF"));
+        EXPECT_FALSE(fs::exists(dir.path / "O dir" / "B.MTF"));
+    }
+}
+
+// A directory from elsewhere may hold AUX.HMP or COM1.HMP as plain files; opened by
+// that name they would be the serial ports. Both are refused; the batch goes on.
+TEST(WindowsDevices, ReservedNamesInABatchNeitherHangNorStopIt) {
+    TempDir dir;
+    WriteFile(dir.path / "A.HMP", kDesign);
+    const VerbatimFile aux(dir.path / "AUX.HMP", kDesign);
+    const VerbatimFile com1(dir.path / "COM1.HMP", kDesign);
+    ASSERT_TRUE(aux.made && com1.made);
+    WriteFile(dir.path / "ZZZ.HMP", kDesign);
+
+    const auto result = RunVorlis({"*.HMP"}, dir.path);
+    EXPECT_EQ(Count(result.output, "<AUX.HMP>\r\nInput File Open Fail\r\n"), 1u);
+    EXPECT_EQ(Count(result.output, "<COM1.HMP>\r\nInput File Open Fail\r\n"), 1u);
+    EXPECT_EQ(Count(result.output, "<A.HMP>\r\nVersion"), 1u);
+    EXPECT_EQ(Count(result.output, "<ZZZ.HMP>\r\nVersion"), 1u);
+    EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"A.HMP", "A.MTF", "AUX.HMP", "COM1.HMP",
+                                                           "ZZZ.HMP", "ZZZ.MTF"}));
+    EXPECT_EQ(result.status, 0);
+}
+
+// NULxxxx has the MTF name NUL.MTF, COM1abcd the name COM1.MTF and con1234 the name
+// con.MTF: devices, not files. Nothing is opened, and nothing made beside the input.
+TEST(WindowsDevices, MtfNameOfADeviceIsRefused) {
+    for (const char* input : {"NULxxxx", "COM1abcd", "con1234"}) {
+        SCOPED_TRACE(input);
+        TempDir dir;
+        WriteFile(dir.path / input, kDesign);
+        const auto result = RunVorlis({"/t", input}, dir.path);
+        EXPECT_EQ(result.output, "<" + std::string(input) + ">\r\nOutput File Open Fail\r\n");
+        EXPECT_EQ(Listing(dir.path), std::vector<std::string>{input});
+    }
+}
+
+// Every open and the identity check refuse a reserved device name, in any letter case,
+// with any extension and with trailing blanks; names that only look like one are files.
+TEST(WindowsDevices, ReservedNamesAreRefusedAndLookAlikesAreFiles) {
+    TempDir dir;
+    const std::string base = dir.path.string() + "\\";
+    std::FILE* existing = std::fopen((base + "a.hmp").c_str(), "w");
+    ASSERT_NE(existing, nullptr);
+    const struct {
+        std::u8string name;
+        bool device;
+    } cases[] = {
+        {u8"NUL.MTF", true},       {u8"nul.txt", true},      {u8"AUX.HMP", true},
+        {u8"Com1.HMP", true},      {u8"lpt9", true},         {u8"CON", true},
+        {u8"PRN.x.y", true},       {u8"NUL .MTF", true},     {u8"AUX  .TXT", true},
+        {u8"COM\u00b9.TXT", true}, {u8"CONOUT$.MTF", true},  {u8"NULL.MTF", false},
+        {u8"AUXX.HMP", false},     {u8"COM10.HMP", false},   {u8"COM0.HMP", false},
+        {u8"xNUL.MTF", false},     {u8"CONSOLE.TXT", false}, {u8"LPT.TXT", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = base + U8(c.name);
+        SCOPED_TRACE(path);
+        std::FILE* out = OpenOutput(path);
+        EXPECT_EQ(out == nullptr, c.device);
+        if (out != nullptr) std::fclose(out);
+        std::FILE* in = OpenInput(path);
+        EXPECT_EQ(in == nullptr, c.device);
+        if (in != nullptr) std::fclose(in);
+        EXPECT_FALSE(IsSameFile(existing, path));
+    }
+    std::fclose(existing);
+    std::vector<std::string> files = {"a.hmp"};
+    for (const auto& c : cases)
+        if (!c.device) files.push_back(U8(c.name));
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(Listing(dir.path), files);
+}
+
+// A name that leads to a pipe opens no stream: nothing is read from it or written.
+TEST(WindowsDevices, HandleThatIsNotADiskFileIsRefused) {
+    const std::string name = "\\\\.\\pipe\\vorlis-test-" + std::to_string(GetCurrentProcessId());
+    const struct {
+        const char* what;
+        std::FILE* (*open)(const std::string&);
+    } cases[] = {{"input", OpenInput}, {"output", OpenOutput}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1,
+                                               4096, 4096, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        std::FILE* file = c.open(name);
+        EXPECT_EQ(file, nullptr);
+        if (file != nullptr) std::fclose(file);
+        CloseHandle(server);
+    }
+}
+
+// A listed name with a trailing dot would be opened without it, as another file.
+TEST(WindowsNames, NameWithATrailingDotIsRefusedNotTakenForAnother) {
+    TempDir dir;
+    WriteFile(dir.path / "x.HMP", kDesign);
+    const VerbatimFile dotted(dir.path / "x.HMP.", DesignNamed("Dotted"));
+    ASSERT_TRUE(dotted.made);
+    const auto result = RunVorlis({"*"}, dir.path);
+    EXPECT_EQ(Count(result.output, "<x.HMP.>\r\nInput File Open Fail\r\n"), 1u);
+    EXPECT_EQ(Count(result.output, "<x.HMP>\r\nVersion"), 1u);
+    EXPECT_EQ(Listing(dir.path), (std::vector<std::string>{"x.HMP", "x.HMP.", "x.MTF"}));
+}
+
+// The arguments come from the wide command line by the C runtime's own rules: for a
+// plain command line (this test program's) they are what the C runtime gave main.
+TEST(WindowsCommandLine, ArgumentsSplitAsTheCRuntimeSplitsThem) {
+    const std::vector<std::string> expected(__argv, __argv + __argc);
+    EXPECT_EQ(ProgramArguments(__argc, __argv), expected);
+}
+
+// Backslashes that stand before no double quote are taken as they are, and blanks within
+// a quoted argument stay in it.
+TEST(WindowsCommandLine, BackslashesAndBlanksReachTheProgramAsTyped) {
+    TempDir dir;
+    fs::create_directory(dir.path / "sub");
+    fs::create_directory(dir.path / "s u b");
+    WriteFile(dir.path / "sub" / "B.HMP", kDesign);
+    WriteFile(dir.path / "s u b" / "C.HMP", kDesign);
+    const struct {
+        std::string arg;
+        std::string start;
+    } cases[] = {
+        {"sub\\\\B.HMP", "<sub\\\\B.HMP>\r\nVersion"},
+        {"s u b\\*.HMP", "<s u b\\C.HMP>\r\nVersion"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const auto result = RunVorlis({c.arg}, dir.path);
+        EXPECT_EQ(result.output.substr(0, c.start.size()), c.start);
+    }
+    EXPECT_TRUE(fs::exists(dir.path / "sub" / "B.MTF"));
+    EXPECT_TRUE(fs::exists(dir.path / "s u b" / "C.MTF"));
+}
+
+// Four whole characters go, however many bytes of the open form they take.
+TEST(WindowsNames, OutputNamesDropFourCharactersOfTheWideName) {
+    const struct {
+        std::u8string path;
+        std::u8string mtf;
+    } cases[] = {
+        {u8"Ωmega.HMP", u8"Ωmega.MTF"},
+        {u8"日本.HMP", u8"日本.MTF"},
+        {u8"ab日本", u8".MTF"},
+        {u8"abcd日本", u8"ab.MTF"},
+        {u8"x\U0001F600.HMP", u8"x\U0001F600.MTF"}, // a surrogate pair is one character
+        {u8"abc\U0001F600", u8".MTF"},
+        {u8"ab\U0001F600\U0001F600\U0001F600", u8"a.MTF"},
+        {u8"Ωdir\\ab", u8"Ωdir\\.MTF"},
+        {u8"..＼notes.doc", u8"..＼notes.MTF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(U8(c.path));
+        EXPECT_EQ(OutputName(U8(c.path), ".MTF"), U8(c.mtf));
+    }
+    // A surrogate without its partner is one character of three bytes.
+    EXPECT_EQ(OutputName("abcd\xED\xA0\x80", ".MTF"), "a.MTF");
+}
+
+// Bytes that are not the open form of any name open nothing, rather than some name
+// that a guess makes of them: a code-page byte, an overlong form, a pair's halves.
+TEST(WindowsNames, BytesThatAreNoOpenFormOpenNothing) {
+    TempDir dir;
+    WriteFile(dir.path / U8Path(u8"a\u00e9.HMP"), kDesign);
+    WriteFile(dir.path / U8Path(u8"x\U0001F600.HMP"), kDesign);
+    WriteFile(dir.path / "a.HMP", kDesign);
+    const std::string base = dir.path.string() + "\\";
+    const struct {
+        std::string name;
+        bool opens;
+    } cases[] = {
+        {U8(u8"a\u00e9.HMP"), true},
+        {"a\xE9.HMP", false}, // é in code page 1252
+        {U8(u8"x\U0001F600.HMP"), true},
+        {"x\xED\xA0\xBD\xED\xB8\x80.HMP", false}, // U+1F600 as two surrogates
+        {"a.HMP", true},
+        {"\xC0\xAE\xC0\xAE\\" + dir.path.filename().string() + "\\a.HMP", false}, // ".." overlong
+        {"a\xC3", false},                                                         // cut short
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* in = OpenInput(base + c.name);
+        EXPECT_EQ(in != nullptr, c.opens);
+        if (in != nullptr) std::fclose(in);
+        EXPECT_EQ(FindMatches(base + c.name).entries.size(), c.opens ? 1u : 0u);
+    }
+}
+
+// The console form in code page 1252: what it holds byte for byte as before, '?' for
+// the rest (never a look-alike), and '?' for a byte that is no character.
+TEST(WindowsNames, PathsShowInTheAnsiCodePage) {
+    if (!kAnsi1252) GTEST_SKIP() << "the expected texts are those of code page 1252";
+    const struct {
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {"designs\\WARDEN.HMP", "designs\\WARDEN.HMP"},
+        {U8(u8"\u00e9t\u00e9.HMP"), "\xE9t\xE9.HMP"},
+        {U8(u8"\u20ac.HMP"), "\x80.HMP"},
+        {U8(u8"Ātlas.HMP"), "?tlas.HMP"},
+        {U8(u8"..＼notes.doc"), "..?notes.doc"},
+        {U8(u8"日本\\Ω.HMP"), "??\\?.HMP"},
+        {"a\xE9.HMP", "a?.HMP"},       // not UTF-8
+        {"\xED\xA0\x80.HMP", "?.HMP"}, // a surrogate without its partner, as a name may hold
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(DisplayForm(c.path), c.shown);
+    }
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -87,6 +89,15 @@ std::string ChangeDirectory(const std::filesystem::path& directory) {
 std::string ShellCommand(const std::string& command) { return "\"" + command + "\""; }
 
 int ExitStatus(int raw) { return raw; }
+
+// The command is UTF-8 and goes through the wide interface, so that a name the ANSI
+// code page lacks reaches the program as it was written.
+int RunShell(const std::string& command) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, command.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, command.c_str(), -1, wide.data(), length);
+    return _wsystem(wide.c_str());
+}
 #else
 // Single quotes keep every byte but the single quote itself from the shell.
 std::string Quote(const std::string& arg) {
@@ -104,6 +115,8 @@ std::string ChangeDirectory(const std::filesystem::path& directory) {
 std::string ShellCommand(const std::string& command) { return command; }
 
 int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+
+int RunShell(const std::string& command) { return std::system(command.c_str()); }
 #endif
 
 } // namespace
@@ -118,7 +131,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     command.append(" > ").append(Quote(outputFile.string()));
     command.append(" 2> ").append(Quote(errorsFile.string()));
-    const int status = ExitStatus(std::system(ShellCommand(command).c_str()));
+    const int status = ExitStatus(RunShell(ShellCommand(command)));
     RunResult result{ReadFile(outputFile), status, ReadFile(errorsFile)};
     std::filesystem::remove(outputFile);
     std::filesystem::remove(errorsFile);

@@ -31,6 +31,8 @@ struct RunResult {
 };
 
 // Runs `program` with `args` (each passed as one argument, unexpanded) in `directory`.
+// On Windows the arguments are UTF-8 and reach the program in full, whatever the
+// ANSI code page holds.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory);
 

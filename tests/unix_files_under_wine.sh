@@ -1,0 +1,73 @@
+#!/bin/sh
+# What the Windows program does with files that only the Unix side under Wine can make:
+#   unix_files_under_wine.sh VORLIS_EXE DESIGN EMULATOR...
+#
+# Failed writes. A test program inside Wine cannot make a disk full, and a link to
+# /dev/full is a character device there, which the program refuses to open. A file
+# size limit of 0 (with SIGXFSZ ignored) makes every write to a file fail as a full
+# disk does, while the console, a pipe, is not limited. Each case converts DESIGN with
+# /t: a short fluff text, which fails only at the last flush, and a long one, which
+# fails while it is written. Both failures must be reported after the echo, the MTF
+# one last, and the batch must end with status 0. Without the limit the same run
+# reports nothing.
+#
+# Special files in a folder. A FIFO, a link to a device as an input, and a link to a
+# device as an MTF file are refused before a byte goes through them; the batch goes on.
+set -u
+exe=$1
+design=$2
+shift 2 # the rest is the emulator command
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+cp "$design" SHORT.HMP
+cp "$design" LONG.HMP
+# The fluff text runs to the end of the file: 20,000 more bytes of it.
+awk 'BEGIN { for (i = 0; i < 20000; ++i) printf "a" }' >>LONG.HMP
+
+# Starts Wine's server (and sets up its prefix) without the limit, which it would
+# otherwise keep for the runs after this one.
+"$@" "$exe" >/dev/null 2>&1
+
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+expected_end=$(printf 'Text File Write Fail\r\nOutput File Write Fail\r\nstatus 0')
+for name in SHORT LONG; do
+    rm -f "$name.MTF" "$name.TXT"
+    output=$( (trap '' XFSZ; ulimit -f 0; exec "$@" "$exe" /t "$name.HMP"); echo "status $?")
+    case $output in
+    *"$expected_end") ;;
+    *) fail "$name: the output does not end in both failures and status 0: $(printf '%s' "$output" | tail -c 200)" ;;
+    esac
+    count=$(printf '%s' "$output" | grep -c 'Fail')
+    [ "$count" -eq 2 ] || fail "$name: $count lines report a failure, not 2"
+    [ -f "$name.MTF" ] && [ ! -s "$name.MTF" ] || fail "$name: the MTF file is not there and empty"
+    [ -f "$name.TXT" ] && [ ! -s "$name.TXT" ] || fail "$name: the TXT file is not there and empty"
+
+    # The control: the same conversion without the limit fails nowhere.
+    output=$("$@" "$exe" /t "$name.HMP")
+    case $output in
+    *Fail*) fail "$name: a failure is reported without the limit" ;;
+    esac
+    [ -s "$name.TXT" ] || fail "$name: no TXT file without the limit"
+done
+mkdir special
+cd special || exit 1
+cp "$design" A.HMP
+cp "$design" Z.HMP
+mkfifo F.HMP
+ln -s /dev/zero L.HMP
+ln -s /dev/full A.MTF
+output=$("$@" "$exe" F.HMP L.HMP A.HMP Z.HMP | grep -a -e '^<' -e 'Fail')
+expected=$(printf '<F.HMP>\r\nInput File Open Fail\r\n<L.HMP>\r\nInput File Open Fail\r\n<A.HMP>\r\nOutput File Open Fail\r\n<Z.HMP>\r')
+[ "$output" = "$expected" ] || fail "special files: $output"
+[ -s Z.MTF ] || fail "special files: Z.HMP was not converted"
+[ -p F.HMP ] && [ -L L.HMP ] && [ -L A.MTF ] || fail "special files: one of them was replaced"
+
+[ "$failures" -eq 0 ] && echo "failed writes reported, special files refused"
+exit "$failures"
