@@ -297,8 +297,11 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
                    ? PathIdentity::NoFile
                    : PathIdentity::Unknown;
     }
-    const bool known = IdentityOf(handle, identity);
+    // A device behind a link is no disk file, and OpenOutput refuses it as such.
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    const bool known = disk && IdentityOf(handle, identity);
     CloseHandle(handle);
+    if (!disk) return PathIdentity::NoFile;
     return known ? PathIdentity::Known : PathIdentity::Unknown;
 }
 
