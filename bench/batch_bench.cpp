@@ -1,7 +1,7 @@
 // The batch benchmark: converts directories of 1,000, 10,000 and 20,000 designs with
-//   vorlis /t "DIR/*.HMP" > /dev/null                (quoted: vorlis expands it)
-//   vorlis /t DIR/D00000.HMP DIR/D00001.HMP ...      (expanded: as a shell hands it over)
-// and runs the I/O floor (io_floor) over the same directory, alternately, and prints
+//   vorlis /t "*.HMP" > /dev/null                (quoted: vorlis expands it)
+//   vorlis /t D00000.HMP D00001.HMP ... > /dev/null  (expanded: as a shell hands it over)
+// run in the directory, and runs the I/O floor (io_floor) over it, alternately, and prints
 // the median wall time of each, their ratios, the time per file and the peak resident
 // memory of each (as /usr/bin/time reports it).
 //
@@ -50,7 +50,8 @@ std::string ReadWhole(const fs::path& file) {
 // shares with it until exec.
 Run RunProgram(const std::vector<std::string>& args, const fs::path& directory,
                const fs::path& output) {
-    const fs::path peakFile = directory / "peak-rss.txt";
+    // Beside the directory of designs, so that no search of the program meets it.
+    const fs::path peakFile = directory.parent_path() / "peak-rss.txt";
     std::vector<std::string> command = {"/usr/bin/time", "-f", "%M", "-o", peakFile.string()};
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -82,12 +83,12 @@ Run RunProgram(const std::vector<std::string>& args, const fs::path& directory,
             std::atol(ReadWhole(peakFile).c_str())};
 }
 
-// The sizes file of io_floor, learnt from what vorlis left: each input's MTF and TXT
-// sizes, and its console bytes, which run from its path line to the next one.
-void WriteFloorSizes(const fs::path& work, const std::string& directory, const fs::path& console,
+// The sizes file of io_floor, learnt from what vorlis left in `directory`: each input's
+// MTF and TXT sizes, and its console bytes, which run from its path line to the next one.
+void WriteFloorSizes(const fs::path& directory, const fs::path& console,
                      const fs::path& sizesFile) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work / directory)) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
         if (name.ends_with(".HMP")) names.push_back(name);
     }
@@ -96,7 +97,7 @@ void WriteFloorSizes(const fs::path& work, const std::string& directory, const f
     const std::string printed = ReadWhole(console);
     std::vector<std::size_t> starts;
     for (const std::string& name : names) {
-        const std::string pathLine = "<" + directory + "/" + name + ">\n";
+        const std::string pathLine = "<" + name + ">\n";
         const std::size_t from = starts.empty() ? 0 : starts.back() + 1;
         const std::size_t at = printed.find(pathLine, from);
         if (at == std::string::npos || (starts.empty() && at != 0)) {
@@ -109,7 +110,7 @@ void WriteFloorSizes(const fs::path& work, const std::string& directory, const f
 
     std::ofstream sizes(sizesFile);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const fs::path stem = work / directory / names[i].substr(0, names[i].size() - 4);
+        const fs::path stem = directory / names[i].substr(0, names[i].size() - 4);
         sizes << names[i] << ' ' << fs::file_size(stem.string() + ".MTF") << ' '
               << fs::file_size(stem.string() + ".TXT") << ' ' << starts[i + 1] - starts[i] << '\n';
     }
@@ -128,18 +129,18 @@ const char* const kFormNames[kForms] = {"quoted", "expanded", "floor"};
 // One batch size: its directory, the three commands, and what their runs measured.
 struct Batch {
     int files;
+    fs::path directory; // where the programs run
     std::vector<std::string> args[kForms];
     std::vector<Run> runs[kForms];
 };
 
-// What a shell hands over for DIR/*.HMP: one argument per file, in the shell's order,
+// What a shell hands over for *.HMP: one argument per file, in the shell's order,
 // which for these names (all upper case and digits) is byte order.
-std::vector<std::string> ExpandedArgs(const std::string& vorlis, const fs::path& work,
-                                      const std::string& directory) {
+std::vector<std::string> ExpandedArgs(const std::string& vorlis, const fs::path& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work / directory)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with(".HMP")) names.push_back(directory + "/" + name);
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(".HMP")) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     names.insert(names.begin(), {vorlis, "/t"});
@@ -151,26 +152,27 @@ std::vector<std::string> ExpandedArgs(const std::string& vorlis, const fs::path&
 // command line convert the same files alike.
 Batch Prepare(const std::string& vorlis, const std::string& floor, const fs::path& work,
               int files) {
-    const std::string directory = "designs-" + std::to_string(files);
-    fs::remove_all(work / directory);
-    bench::WriteBenchDesigns(work / directory, files);
+    const std::string name = "designs-" + std::to_string(files);
+    const fs::path directory = work / name;
+    fs::remove_all(directory);
+    bench::WriteBenchDesigns(directory, files);
 
-    const fs::path console = work / (directory + "-console.txt");
-    const fs::path expandedConsole = work / (directory + "-expanded-console.txt");
-    const fs::path sizes = work / (directory + "-sizes.txt");
-    Batch batch{files, {}, {}};
-    batch.args[kQuoted] = {vorlis, "/t", directory + "/*.HMP"};
-    batch.args[kExpanded] = ExpandedArgs(vorlis, work, directory);
-    batch.args[kFloor] = {floor, directory, sizes.string()};
-    RunProgram(batch.args[kQuoted], work, console);
-    WriteFloorSizes(work, directory, console, sizes);
-    RunProgram(batch.args[kExpanded], work, expandedConsole);
+    const fs::path console = work / (name + "-console.txt");
+    const fs::path expandedConsole = work / (name + "-expanded-console.txt");
+    const fs::path sizes = work / (name + "-sizes.txt");
+    Batch batch{files, directory, {}, {}};
+    batch.args[kQuoted] = {vorlis, "/t", "*.HMP"};
+    batch.args[kExpanded] = ExpandedArgs(vorlis, directory);
+    batch.args[kFloor] = {floor, ".", sizes.string()};
+    RunProgram(batch.args[kQuoted], directory, console);
+    WriteFloorSizes(directory, console, sizes);
+    RunProgram(batch.args[kExpanded], directory, expandedConsole);
     if (ReadWhole(console) != ReadWhole(expandedConsole)) {
-        std::fprintf(stderr, "batch_bench: the two forms printed different consoles for %s\n",
-                     directory.c_str());
+        std::fprintf(stderr, "batch_bench: the two forms printed different consoles in %s\n",
+                     name.c_str());
         std::exit(1);
     }
-    RunProgram(batch.args[kFloor], work, "/dev/null");
+    RunProgram(batch.args[kFloor], directory, "/dev/null");
     return batch;
 }
 
@@ -259,9 +261,9 @@ int main(int argc, char** argv) {
     if (counts.empty()) counts = {1000, 10000, 20000};
     fs::create_directories(work);
 
-    std::printf("vorlis /t \"DIR/*.HMP\" (quoted), vorlis /t DIR/*.HMP as a shell expands it "
-                "(expanded) and the I/O floor, all > /dev/null, median of %d runs each after a "
-                "warm-up\n",
+    std::printf("vorlis /t \"*.HMP\" (quoted), vorlis /t *.HMP as a shell expands it "
+                "(expanded) and the I/O floor, all in the designs' directory > /dev/null, median "
+                "of %d runs each after a warm-up\n",
                 runs);
     PrintLoad();
     std::fflush(stdout);
@@ -273,7 +275,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < runs; ++round) {
         for (Batch& batch : batches)
             for (int form = 0; form < kForms; ++form)
-                batch.runs[form].push_back(RunProgram(batch.args[form], work, "/dev/null"));
+                batch.runs[form].push_back(
+                    RunProgram(batch.args[form], batch.directory, "/dev/null"));
     }
     PrintLoad();
     std::printf("\n%6s %9s %9s %9s %6s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "files", "quoted",
