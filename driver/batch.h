@@ -35,6 +35,7 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine);
 void ConvertFile(const char* path);
 
 // The size of the open input in bytes, measured at its end; leaves it at the start.
+// (ConvertFile has it from OpenInput, which learns it when it opens the file.)
 long MeasureSize(std::FILE* in);
 
 // The path with the last four characters of its file name replaced by `extension`

@@ -6,16 +6,6 @@
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
 
-namespace {
-
-// Opening an output for writing empties it, so neither may be the input itself,
-// however it is spelt (a name ending in .MTF, a link, a second name of the file).
-bool OutputIsInput(std::FILE* in, const std::string& mtfName, const std::string& txtName) {
-    return IsSameFile(in, mtfName) || (g_writeFluff && IsSameFile(in, txtName));
-}
-
-} // namespace
-
 long MeasureSize(std::FILE* in) {
     std::fseek(in, 0, SEEK_END);
     const long size = std::ftell(in);
@@ -28,27 +18,33 @@ void ConvertFile(const char* path) {
     const std::string mtfName = OutputName(path, ".MTF");
     const std::string txtName = OutputName(path, ".TXT");
 
-    std::FILE* in = OpenInput(path);
+    InputFile input = OpenInput(path);
+    std::FILE* in = input.stream;
     if (in == nullptr) {
         std::fputs("Input File Open Fail\n", stdout);
         return;
     }
-    if (OutputIsInput(in, mtfName, txtName)) {
+    // Opening an output for writing empties it, so neither may be the input itself,
+    // however it is spelt (a name ending in .MTF, a link, a second name of the file).
+    // The one look at each name also tells how to open it.
+    const OutputLook mtfLook = LookAtOutput(input, mtfName);
+    const OutputLook txtLook = g_writeFluff ? LookAtOutput(input, txtName) : OutputLook{};
+    if (mtfLook.isInput || txtLook.isInput) {
         std::fputs("Output File Is Input File\n", stdout);
         std::fclose(in);
         return;
     }
-    std::FILE* out = OpenOutput(mtfName);
+    std::FILE* out = OpenOutput(mtfName, mtfLook);
     if (out == nullptr) {
         std::fputs("Output File Open Fail\n", stdout);
         std::fclose(in);
         return;
     }
-    const long inputSize = MeasureSize(in);
+    const long inputSize = input.size; // measured when the input was opened
 
     MechDesign design{};
     ReadDesign(in, design, stdout);
-    WriteFluffText(in, inputSize, txtName, stdout);
+    WriteFluffText(in, inputSize, txtName, txtLook, stdout);
     std::fclose(in);
 
     WriteMtf(out, design);

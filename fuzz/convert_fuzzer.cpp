@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     MechDesign design{};
     ReadDesign(in, design, files.console);
-    WriteFluffText(in, inputSize, kNullDevice, files.console);
+    WriteFluffText(in, inputSize, kNullDevice, OutputLook{}, files.console); // no FIFO
     std::fclose(in);
     WriteMtf(mtf, design);
     std::fclose(mtf);

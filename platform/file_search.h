@@ -1,9 +1,11 @@
 // What the batch needs from the platform: the wildcard search over one directory,
-// opening inputs and outputs, the separator that ends a path's directory part, and a
-// file's identity.
+// opening inputs and outputs (and telling whether an output is the input), and the
+// separator that ends a path's directory part.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,20 +31,44 @@ SearchResult FindMatches(const std::string& fileSpec);
 // for it.
 std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs);
 
+// What tells one file from every other: the same for every name that leads to it.
+struct FileIdentity {
+    std::uint64_t volume;
+    std::uint64_t file;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// An input open for binary reading, with what was learnt of it when it was opened.
+struct InputFile {
+    std::FILE* stream = nullptr; // null when the input could not be opened
+    FileIdentity identity{};
+    long size = -1; // in bytes, as it was when opened; -1 when it could not be measured
+    // The stream's buffer, so that it needs no look of its own at the file. Close the
+    // stream before this goes.
+    std::unique_ptr<char[]> buffer;
+};
+
 // Opens an input for binary reading. Only a regular file opens: a FIFO or a device met
 // in a directory of designs is refused instead of holding up the batch.
-std::FILE* OpenInput(const std::string& path);
+InputFile OpenInput(const std::string& path);
 
-// Creates or empties a text output for writing. An existing FIFO that nobody reads
-// fails to open instead of holding up the batch.
-std::FILE* OpenOutput(const std::string& path);
+// What one look at an output's name, taken before it is opened, tells.
+struct OutputLook {
+    bool isInput = false; // it leads to the open input: opening it would empty the input
+    bool isFifo = false;  // an existing FIFO: its open must not wait for a reader
+};
+
+// Looks once at the file that `path` names (following links), if there is one. Two
+// names of one file are the same input, however they are spelt.
+OutputLook LookAtOutput(const InputFile& input, const std::string& path);
+
+// Creates or empties a text output for writing. `look` is what LookAtOutput told of
+// `path`: an existing FIFO that nobody reads fails to open instead of holding up the
+// batch, and one that is read is then written as any file is.
+std::FILE* OpenOutput(const std::string& path, const OutputLook& look);
 
 // The character after which a path's directory part ends.
 char PathSeparator();
-
-// Whether the file at `path` is the very file that `file` has open (same device and
-// file, not the same spelling). False when `path` names no existing file.
-bool IsSameFile(std::FILE* file, const std::string& path);
 
 // Lets a write to a console that has gone away fail like any other write, instead of
 // ending the process.

@@ -13,18 +13,13 @@ SearchEntry EntryOf(const WIN32_FIND_DATAA& found) {
     return {found.cFileName, (found.dwFileAttributes & kDirectoryAttribute) != 0};
 }
 
-struct FileIdentity {
-    DWORD volumeSerialNumber;
-    DWORD fileIndexHigh;
-    DWORD fileIndexLow;
-};
-
+// The volume's serial number and the file's index on it.
 bool IdentityOf(HANDLE handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION information;
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
         return false;
-    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                information.nFileIndexLow};
+    identity = {information.dwVolumeSerialNumber,
+                (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
     return true;
 }
 
@@ -57,19 +52,34 @@ SearchResult FindMatches(const std::string& fileSpec) {
 }
 
 // A named pipe or device has no place in a directory listing here: plain opens do.
-std::FILE* OpenInput(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
-std::FILE* OpenOutput(const std::string& path) { return std::fopen(path.c_str(), "w"); }
+// The size is measured at the end of the file, and an input whose identity cannot be
+// told is refused, since its outputs could not be told from it.
+InputFile OpenInput(const std::string& path) {
+    InputFile input;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return input;
+    if (!IdentityOf(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), input.identity)) {
+        std::fclose(file);
+        return input;
+    }
+    input.stream = file;
+    std::fseek(file, 0, SEEK_END);
+    input.size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    return input;
+}
+
+OutputLook LookAtOutput(const InputFile& input, const std::string& path) {
+    FileIdentity named;
+    if (!IdentityOfPath(path, named)) return {};
+    return {named == input.identity, false};
+}
+
+std::FILE* OpenOutput(const std::string& path, const OutputLook&) {
+    return std::fopen(path.c_str(), "w");
+}
 
 char PathSeparator() { return '\\'; }
-
-bool IsSameFile(std::FILE* file, const std::string& path) {
-    FileIdentity open;
-    FileIdentity named;
-    const HANDLE openHandle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    return IdentityOf(openHandle, open) && IdentityOfPath(path, named) &&
-           open.volumeSerialNumber == named.volumeSerialNumber &&
-           open.fileIndexHigh == named.fileIndexHigh && open.fileIndexLow == named.fileIndexLow;
-}
 
 // Windows has no signal for a console that has gone away: a write to it just fails.
 void IgnoreBrokenPipe() {}

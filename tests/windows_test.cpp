@@ -214,8 +214,8 @@ TEST(WindowsPlatform, SameFileIsKnownByItsIdentityNotItsSpelling) {
     fs::create_directory(dir.path / "sub");
     fs::create_hard_link(dir.path / "a.hmp", dir.path / "second name.hmp");
     const std::string base = dir.path.string();
-    std::FILE* file = std::fopen((base + "\\a.hmp").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
+    InputFile input = OpenInput(base + "\\a.hmp");
+    ASSERT_NE(input.stream, nullptr);
     const struct {
         std::string path;
         bool same;
@@ -231,9 +231,9 @@ TEST(WindowsPlatform, SameFileIsKnownByItsIdentityNotItsSpelling) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(IsSameFile(file, c.path), c.same);
+        EXPECT_EQ(LookAtOutput(input, c.path).isInput, c.same);
     }
-    std::fclose(file);
+    std::fclose(input.stream);
 }
 
 } // namespace

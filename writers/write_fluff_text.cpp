@@ -32,10 +32,11 @@ std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char*
 
 } // namespace
 
-void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName, std::FILE* console) {
+void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
+                    const OutputLook& txtLook, std::FILE* console) {
     if (!g_writeFluff) return;
     Skip(in, kSkippedBytes);
-    std::FILE* txt = OpenOutput(txtName);
+    std::FILE* txt = OpenOutput(txtName, txtLook);
     if (txt == nullptr) return;
 
     // A byte is acted on only while the file, as measured when it was opened, holds

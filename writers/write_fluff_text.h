@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_search.h"
+
 // Set by every "/t" on the command line, never reset: write each design's fluff text.
 extern bool g_writeFluff;
 
 // With g_writeFluff set: passes over the 9 bytes at the start of the fluff section
 // (where `in` stands), then copies the fluff text to `console` and to the text file
-// `txtName`, turning each CR (with the byte after it) and each full stop into a line
-// end. `inputSize` is the input's size as measured when it was opened; the last byte
-// of the file is never written. Reports a failed write of the text file on `console`.
-void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName, std::FILE* console);
+// `txtName`, which it opens as `txtLook` (the look taken at that name) says, turning
+// each CR (with the byte after it) and each full stop into a line end. `inputSize` is
+// the input's size as measured when it was opened; the last byte of the file is never
+// written. Reports a failed write of the text file on `console`.
+void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
+                    const OutputLook& txtLook, std::FILE* console);
