@@ -27,14 +27,14 @@ void ConvertFile(const char* path) {
     // Opening an output for writing empties it, so neither may be the input itself,
     // however it is spelt (a name ending in .MTF, a link, a second name of the file).
     // The one look at each name also tells how to open it.
-    const OutputLook mtfLook = LookAtOutput(input, mtfName);
-    const OutputLook txtLook = g_writeFluff ? LookAtOutput(input, txtName) : OutputLook{};
-    if (mtfLook.isInput || txtLook.isInput) {
+    OutputFile mtfOutput = LookAtOutput(input, mtfName);
+    OutputFile txtOutput = g_writeFluff ? LookAtOutput(input, txtName) : OutputFile{};
+    if (mtfOutput.isInput || txtOutput.isInput) {
         std::fputs("Output File Is Input File\n", stdout);
         std::fclose(in);
         return;
     }
-    std::FILE* out = OpenOutput(mtfName, mtfLook);
+    std::FILE* out = OpenOutput(mtfName, mtfOutput);
     if (out == nullptr) {
         std::fputs("Output File Open Fail\n", stdout);
         std::fclose(in);
@@ -44,7 +44,7 @@ void ConvertFile(const char* path) {
 
     MechDesign design{};
     ReadDesign(in, design, stdout);
-    WriteFluffText(in, inputSize, txtName, txtLook, stdout);
+    WriteFluffText(in, inputSize, txtName, txtOutput, stdout);
     std::fclose(in);
 
     WriteMtf(out, design);

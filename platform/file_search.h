@@ -52,20 +52,24 @@ struct InputFile {
 // in a directory of designs is refused instead of holding up the batch.
 InputFile OpenInput(const std::string& path);
 
-// What one look at an output's name, taken before it is opened, tells.
-struct OutputLook {
+// An output: what the one look at its name, taken before it is opened, told, and the
+// buffer of the stream that OpenOutput opens on it.
+struct OutputFile {
     bool isInput = false; // it leads to the open input: opening it would empty the input
     bool isFifo = false;  // an existing FIFO: its open must not wait for a reader
+    // The stream's buffer, so that it needs no look of its own at the file. Close the
+    // stream before this goes.
+    std::unique_ptr<char[]> buffer;
 };
 
 // Looks once at the file that `path` names (following links), if there is one. Two
 // names of one file are the same input, however they are spelt.
-OutputLook LookAtOutput(const InputFile& input, const std::string& path);
+OutputFile LookAtOutput(const InputFile& input, const std::string& path);
 
-// Creates or empties a text output for writing. `look` is what LookAtOutput told of
-// `path`: an existing FIFO that nobody reads fails to open instead of holding up the
-// batch, and one that is read is then written as any file is.
-std::FILE* OpenOutput(const std::string& path, const OutputLook& look);
+// Creates or empties a text output for writing, as the look at `path` that `output`
+// holds says: an existing FIFO that nobody reads fails to open instead of holding up
+// the batch, and one that is read is then written as any file is.
+std::FILE* OpenOutput(const std::string& path, OutputFile& output);
 
 // The character after which a path's directory part ends.
 char PathSeparator();

@@ -204,25 +204,40 @@ InputFile OpenInput(const std::string& path) {
     return input;
 }
 
-OutputLook LookAtOutput(const InputFile& input, const std::string& path) {
+OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
+    OutputFile output;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) return {}; // nothing there yet
+    if (stat(path.c_str(), &info) != 0) return output; // nothing there yet
     const FileIdentity named = {static_cast<std::uint64_t>(info.st_dev),
                                 static_cast<std::uint64_t>(info.st_ino)};
-    return {named == input.identity, S_ISFIFO(info.st_mode)};
+    output.isInput = named == input.identity;
+    output.isFifo = S_ISFIFO(info.st_mode);
+    return output;
 }
+
+namespace {
 
 // A name that was no FIFO when looked at is opened plainly. A FIFO is opened with
 // O_NONBLOCK, so that the open fails (ENXIO) instead of waiting when nobody reads it;
 // once it is open, the flag goes again, so that a write waits for the reader as usual.
-std::FILE* OpenOutput(const std::string& path, const OutputLook& look) {
-    if (!look.isFifo) return std::fopen(path.c_str(), "w");
+std::FILE* OpenOutputStream(const std::string& path, bool isFifo) {
+    if (!isFifo) return std::fopen(path.c_str(), "w");
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     const int flags = fcntl(fd, F_GETFL);
     std::FILE* file = nullptr;
     if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = fdopen(fd, "w");
     if (file == nullptr) close(fd);
+    return file;
+}
+
+} // namespace
+
+std::FILE* OpenOutput(const std::string& path, OutputFile& output) {
+    std::FILE* file = OpenOutputStream(path, output.isFifo);
+    if (file == nullptr) return nullptr;
+    output.buffer = std::make_unique<char[]>(BUFSIZ);
+    std::setvbuf(file, output.buffer.get(), _IOFBF, BUFSIZ);
     return file;
 }
 

@@ -69,13 +69,14 @@ InputFile OpenInput(const std::string& path) {
     return input;
 }
 
-OutputLook LookAtOutput(const InputFile& input, const std::string& path) {
+OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
+    OutputFile output;
     FileIdentity named;
-    if (!IdentityOfPath(path, named)) return {};
-    return {named == input.identity, false};
+    output.isInput = IdentityOfPath(path, named) && named == input.identity;
+    return output;
 }
 
-std::FILE* OpenOutput(const std::string& path, const OutputLook&) {
+std::FILE* OpenOutput(const std::string& path, OutputFile&) {
     return std::fopen(path.c_str(), "w");
 }
 

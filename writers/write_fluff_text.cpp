@@ -33,10 +33,10 @@ std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char*
 } // namespace
 
 void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                    const OutputLook& txtLook, std::FILE* console) {
+                    OutputFile& txtOutput, std::FILE* console) {
     if (!g_writeFluff) return;
     Skip(in, kSkippedBytes);
-    std::FILE* txt = OpenOutput(txtName, txtLook);
+    std::FILE* txt = OpenOutput(txtName, txtOutput);
     if (txt == nullptr) return;
 
     // A byte is acted on only while the file, as measured when it was opened, holds

@@ -10,9 +10,9 @@ extern bool g_writeFluff;
 
 // With g_writeFluff set: passes over the 9 bytes at the start of the fluff section
 // (where `in` stands), then copies the fluff text to `console` and to the text file
-// `txtName`, which it opens as `txtLook` (the look taken at that name) says, turning
+// `txtName`, which it opens as the look at that name in `txtOutput` says, turning
 // each CR (with the byte after it) and each full stop into a line end. `inputSize` is
 // the input's size as measured when it was opened; the last byte of the file is never
 // written. Reports a failed write of the text file on `console`.
 void WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                    const OutputLook& txtLook, std::FILE* console);
+                    OutputFile& txtOutput, std::FILE* console);
