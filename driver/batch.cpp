@@ -66,6 +66,7 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine) {
         commandLine.pieces.size() < 2)
         return lists;
     std::vector<SearchResult> found = FindMatchesOfEach(commandLine.pieces);
+    lists.reserve(lists.size() + found.size()); // no second copy of the lists while they grow
     for (std::size_t i = 0; i < found.size(); ++i)
         AppendMatches(commandLine.pieces[i], std::move(found[i]), lists);
     return lists;
