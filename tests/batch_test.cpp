@@ -3,16 +3,21 @@
 // the two open failures, the refusal to overwrite the input, the usage screen.
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>    // open
 #include <sys/stat.h> // mkfifo
+#include <unistd.h>   // read, close
 #endif
 
 #include "driver/batch.h"
@@ -554,6 +559,47 @@ TEST(Batch, SpecialFilesDoNotHoldUpTheBatch) {
     EXPECT_EQ(ReadFile(dir.path / "c.TXT"), "Hi\n\n");
     EXPECT_TRUE(fs::is_fifo(dir.path / "a.MTF"));
     EXPECT_EQ(result.status, 0);
+}
+
+TEST(Batch, AFifoThatIsReadGetsTheWholeText) {
+    // The open of a FIFO must not wait for a reader, but once it is open the writes
+    // must: a text longer than the pipe holds arrives whole at a reader that is slow
+    // to start.
+    if (!kPosix) GTEST_SKIP() << "no FIFOs in a Windows directory";
+    TempDir dir;
+    hmp_builder::Design design;
+    design.fluff = std::string(300000, 'x') + "\r\n";
+    WriteFile(dir.path / "a.hmp", hmp_builder::BuildHmp(design));
+#ifndef _WIN32
+    ASSERT_TRUE(MakeFifo(dir.path / "a.TXT"));
+    // Opened before the program runs, so that its open finds a reader.
+    const int fifo = open((dir.path / "a.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifo, 0);
+    std::atomic<bool> finished = false;
+    std::string received;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let the pipe fill
+        char bytes[4096];
+        for (;;) {
+            const ssize_t got = read(fifo, bytes, sizeof bytes);
+            if (got > 0) {
+                received.append(bytes, static_cast<std::size_t>(got));
+            } else if (got == 0 && finished) {
+                break; // the program has closed its end and ended
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    });
+    const auto result = RunVorlis({"/t", "a.hmp"}, dir.path);
+    finished = true;
+    reader.join();
+    close(fifo);
+    // The last byte is never written; the CR before it ends the line.
+    EXPECT_EQ(received, std::string(300000, 'x') + "\n");
+    EXPECT_EQ(result.output.find("Fail"), std::string::npos);
+    EXPECT_TRUE(StartsWith(ReadFile(dir.path / "a.MTF"), "Version:1.0\n"));
+#endif
 }
 
 } // namespace
