@@ -1,13 +1,15 @@
-// The batch benchmark: converts directories of 100, 1,000 and 10,000 designs with
-//   vorlis /t "DIR/*.HMP" > /dev/null
-// and runs the I/O floor (io_floor) over the same directory, alternately, and prints
-// the median wall time of each, their ratio, the time per file and the peak resident
+// The batch benchmark: converts directories of 1,000, 10,000 and 20,000 designs with
+//   vorlis /t "*.HMP" > /dev/null                (quoted: vorlis expands it)
+//   vorlis /t D00000.HMP D00001.HMP ... > /dev/null  (expanded: as a shell hands it over)
+// run in the directory, and runs the I/O floor (io_floor) over it, alternately, and prints
+// the median wall time of each, their ratios, the time per file and the peak resident
 // memory of each (as /usr/bin/time reports it).
 //
 //   batch_bench VORLIS IO_FLOOR WORK_DIRECTORY [RUNS [N ...]]
 //
 // A first run of each program warms the page cache and is not counted; the first
-// run of vorlis also tells the floor how many bytes to write for each file. The
+// run of vorlis also tells the floor how many bytes to write for each file, and the
+// first run of the expanded form must print the same console as the quoted one. The
 // timed runs go round the sizes, and every run starts with nothing left to write to
 // the disk.
 #include <sys/resource.h>
@@ -48,7 +50,8 @@ std::string ReadWhole(const fs::path& file) {
 // shares with it until exec.
 Run RunProgram(const std::vector<std::string>& args, const fs::path& directory,
                const fs::path& output) {
-    const fs::path peakFile = directory / "peak-rss.txt";
+    // Beside the directory of designs, so that no search of the program meets it.
+    const fs::path peakFile = directory.parent_path() / "peak-rss.txt";
     std::vector<std::string> command = {"/usr/bin/time", "-f", "%M", "-o", peakFile.string()};
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -80,12 +83,12 @@ Run RunProgram(const std::vector<std::string>& args, const fs::path& directory,
             std::atol(ReadWhole(peakFile).c_str())};
 }
 
-// The sizes file of io_floor, learnt from what vorlis left: each input's MTF and TXT
-// sizes, and its console bytes, which run from its path line to the next one.
-void WriteFloorSizes(const fs::path& work, const std::string& directory, const fs::path& console,
+// The sizes file of io_floor, learnt from what vorlis left in `directory`: each input's
+// MTF and TXT sizes, and its console bytes, which run from its path line to the next one.
+void WriteFloorSizes(const fs::path& directory, const fs::path& console,
                      const fs::path& sizesFile) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work / directory)) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
         if (name.ends_with(".HMP")) names.push_back(name);
     }
@@ -94,7 +97,7 @@ void WriteFloorSizes(const fs::path& work, const std::string& directory, const f
     const std::string printed = ReadWhole(console);
     std::vector<std::size_t> starts;
     for (const std::string& name : names) {
-        const std::string pathLine = "<" + directory + "/" + name + ">\n";
+        const std::string pathLine = "<" + name + ">\n";
         const std::size_t from = starts.empty() ? 0 : starts.back() + 1;
         const std::size_t at = printed.find(pathLine, from);
         if (at == std::string::npos || (starts.empty() && at != 0)) {
@@ -107,7 +110,7 @@ void WriteFloorSizes(const fs::path& work, const std::string& directory, const f
 
     std::ofstream sizes(sizesFile);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const fs::path stem = work / directory / names[i].substr(0, names[i].size() - 4);
+        const fs::path stem = directory / names[i].substr(0, names[i].size() - 4);
         sizes << names[i] << ' ' << fs::file_size(stem.string() + ".MTF") << ' '
               << fs::file_size(stem.string() + ".TXT") << ' ' << starts[i + 1] - starts[i] << '\n';
     }
@@ -119,41 +122,65 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// One batch size: its directory, the two commands, and what their runs measured.
+// The three programs that each batch size is measured with.
+enum Form { kQuoted, kExpanded, kFloor, kForms };
+const char* const kFormNames[kForms] = {"quoted", "expanded", "floor"};
+
+// One batch size: its directory, the three commands, and what their runs measured.
 struct Batch {
     int files;
-    std::vector<std::string> vorlisArgs;
-    std::vector<std::string> floorArgs;
-    std::vector<Run> vorlisRuns;
-    std::vector<Run> floorRuns;
+    fs::path directory; // where the programs run
+    std::vector<std::string> args[kForms];
+    std::vector<Run> runs[kForms];
 };
 
-// Writes the designs, runs each program once to warm the cache, and learns from the
-// first run of vorlis what the floor has to write.
+// What a shell hands over for *.HMP: one argument per file, in the shell's order,
+// which for these names (all upper case and digits) is byte order.
+std::vector<std::string> ExpandedArgs(const std::string& vorlis, const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(".HMP")) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    names.insert(names.begin(), {vorlis, "/t"});
+    return names;
+}
+
+// Writes the designs, runs each program once to warm the cache, learns from the first
+// run of vorlis what the floor has to write, and makes sure that both forms of the
+// command line convert the same files alike.
 Batch Prepare(const std::string& vorlis, const std::string& floor, const fs::path& work,
               int files) {
-    const std::string directory = "designs-" + std::to_string(files);
-    fs::remove_all(work / directory);
-    bench::WriteBenchDesigns(work / directory, files);
+    const std::string name = "designs-" + std::to_string(files);
+    const fs::path directory = work / name;
+    fs::remove_all(directory);
+    bench::WriteBenchDesigns(directory, files);
 
-    const fs::path console = work / (directory + "-console.txt");
-    const fs::path sizes = work / (directory + "-sizes.txt");
-    Batch batch{
-        files, {vorlis, "/t", directory + "/*.HMP"}, {floor, directory, sizes.string()}, {}, {}};
-    RunProgram(batch.vorlisArgs, work, console);
-    WriteFloorSizes(work, directory, console, sizes);
-    RunProgram(batch.floorArgs, work, "/dev/null");
+    const fs::path console = work / (name + "-console.txt");
+    const fs::path expandedConsole = work / (name + "-expanded-console.txt");
+    const fs::path sizes = work / (name + "-sizes.txt");
+    Batch batch{files, directory, {}, {}};
+    batch.args[kQuoted] = {vorlis, "/t", "*.HMP"};
+    batch.args[kExpanded] = ExpandedArgs(vorlis, directory);
+    batch.args[kFloor] = {floor, ".", sizes.string()};
+    RunProgram(batch.args[kQuoted], directory, console);
+    WriteFloorSizes(directory, console, sizes);
+    RunProgram(batch.args[kExpanded], directory, expandedConsole);
+    if (ReadWhole(console) != ReadWhole(expandedConsole)) {
+        std::fprintf(stderr, "batch_bench: the two forms printed different consoles in %s\n",
+                     name.c_str());
+        std::exit(1);
+    }
+    RunProgram(batch.args[kFloor], directory, "/dev/null");
     return batch;
 }
 
 struct Result {
     int files;
-    double vorlisSeconds;
-    double floorSeconds;
-    double vorlisCpuSeconds;
-    double floorCpuSeconds;
-    long vorlisKiB;
-    long floorKiB;
+    double seconds[kForms];    // median wall time
+    double cpuSeconds[kForms]; // median user and system time
+    long peakKiB[kForms];      // the highest peak resident memory
 };
 
 // Medians of the times, the highest peak of the memory.
@@ -163,49 +190,61 @@ Result Summarize(const Batch& batch) {
         for (const Run& run : runs) values.push_back(run.*field);
         return Median(values);
     };
-    const auto peak = [](const std::vector<Run>& runs) {
-        long highest = 0;
-        for (const Run& run : runs) highest = std::max(highest, run.peakKiB);
-        return highest;
-    };
-    return {batch.files,
-            median(batch.vorlisRuns, &Run::seconds),
-            median(batch.floorRuns, &Run::seconds),
-            median(batch.vorlisRuns, &Run::cpuSeconds),
-            median(batch.floorRuns, &Run::cpuSeconds),
-            peak(batch.vorlisRuns),
-            peak(batch.floorRuns)};
+    Result result{batch.files, {}, {}, {}};
+    for (int form = 0; form < kForms; ++form) {
+        const std::vector<Run>& runs = batch.runs[form];
+        result.seconds[form] = median(runs, &Run::seconds);
+        result.cpuSeconds[form] = median(runs, &Run::cpuSeconds);
+        for (const Run& run : runs)
+            result.peakKiB[form] = std::max(result.peakKiB[form], run.peakKiB);
+    }
+    return result;
 }
+
+double PerFile(const Result& r, Form form) { return r.seconds[form] / r.files; }
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
+const Result* Find(const std::vector<Result>& results, int files) {
+    for (const Result& r : results)
+        if (r.files == files) return &r;
+    return nullptr;
+}
+
 void PrintTargets(const std::vector<Result>& results) {
-    const Result* small = nullptr;
-    const Result* thousand = nullptr;
-    const Result* large = nullptr;
-    for (const Result& r : results) {
-        if (r.files == 100) small = &r;
-        if (r.files == 1000) thousand = &r;
-        if (r.files == 10000) large = &r;
-    }
+    const Result* thousand = Find(results, 1000);
+    const Result* tenThousand = Find(results, 10000);
+    const Result* twentyThousand = Find(results, 20000);
     std::printf("\nTargets:\n");
-    for (const Result* r : {thousand, large}) {
+    for (const Result* r : {thousand, tenThousand}) {
         if (r == nullptr) continue;
-        const double ratio = r->vorlisSeconds / r->floorSeconds;
-        std::printf("  vorlis / floor at %d files: %.2f (at most 1.25): %s\n", r->files, ratio,
-                    Verdict(ratio <= 1.25));
+        const double ratio = r->seconds[kQuoted] / r->seconds[kFloor];
+        std::printf("  quoted / floor at %d files: %.2f (at most 1.10): %s\n", r->files, ratio,
+                    Verdict(ratio <= 1.10));
     }
-    if (thousand != nullptr && large != nullptr) {
-        const double change =
-            (large->vorlisSeconds / large->files) / (thousand->vorlisSeconds / thousand->files) - 1;
-        std::printf("  time per file, 10,000 against 1,000 files: %+.1f%% (within 10%%): %s\n",
-                    100 * change, Verdict(change <= 0.10 && change >= -0.10));
+    for (const Result* r : {tenThousand, twentyThousand}) {
+        if (r == nullptr) continue;
+        const double ratio = r->seconds[kExpanded] / r->seconds[kQuoted];
+        std::printf("  expanded / quoted at %d files: %.2f (at most 1.10): %s\n", r->files, ratio,
+                    Verdict(ratio <= 1.10));
     }
-    if (small != nullptr && large != nullptr) {
-        const long growth = large->vorlisKiB - small->vorlisKiB;
-        std::printf("  peak memory, 10,000 against 100 files: %+ld KiB (within 1024 KiB): %s\n",
-                    growth, Verdict(growth <= 1024));
+    if (thousand == nullptr || twentyThousand == nullptr) return;
+    const double change = PerFile(*twentyThousand, kExpanded) / PerFile(*thousand, kExpanded) - 1;
+    std::printf("  expanded, time per file at 20,000 against 1,000 files: %+.1f%% (within 10%%): "
+                "%s\n",
+                100 * change, Verdict(change <= 0.10 && change >= -0.10));
+    for (Form form : {kQuoted, kExpanded}) {
+        const long growth = twentyThousand->peakKiB[form] - thousand->peakKiB[form];
+        std::printf("  %s, peak memory at 20,000 against 1,000 files: %+ld KiB (within 2048 "
+                    "KiB): %s\n",
+                    kFormNames[form], growth, Verdict(growth <= 2048));
     }
+}
+
+void PrintLoad() {
+    double load[3];
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 }
 
 } // namespace
@@ -219,38 +258,46 @@ int main(int argc, char** argv) {
     const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 7;
     std::vector<int> counts;
     for (int i = 5; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-    if (counts.empty()) counts = {100, 1000, 10000};
+    if (counts.empty()) counts = {1000, 10000, 20000};
     fs::create_directories(work);
 
-    std::printf("vorlis /t \"DIR/*.HMP\" > /dev/null against the I/O floor, median of %d runs "
-                "each after a warm-up\n\n",
+    std::printf("vorlis /t \"*.HMP\" (quoted), vorlis /t *.HMP as a shell expands it "
+                "(expanded) and the I/O floor, all in the designs' directory > /dev/null, median "
+                "of %d runs each after a warm-up\n",
                 runs);
+    PrintLoad();
     std::fflush(stdout);
-    std::printf("%7s %10s %10s %6s %12s %12s %10s %10s %10s %10s\n", "files", "vorlis ms",
-                "floor ms", "ratio", "vorlis us/f", "floor us/f", "vorlis cpu", "floor cpu",
-                "vorlis KiB", "floor KiB");
     std::vector<Batch> batches;
     for (int files : counts)
         batches.push_back(Prepare(fs::absolute(argv[1]), fs::absolute(argv[2]), work, files));
-    // Round by round, every size in turn, so that a change in the machine's load
-    // falls on all of them alike.
+    // Round by round, every size and form in turn, so that a change in the machine's
+    // load falls on all of them alike.
     for (int round = 0; round < runs; ++round) {
-        for (Batch& batch : batches) {
-            batch.vorlisRuns.push_back(RunProgram(batch.vorlisArgs, work, "/dev/null"));
-            batch.floorRuns.push_back(RunProgram(batch.floorArgs, work, "/dev/null"));
-        }
+        for (Batch& batch : batches)
+            for (int form = 0; form < kForms; ++form)
+                batch.runs[form].push_back(
+                    RunProgram(batch.args[form], batch.directory, "/dev/null"));
     }
+    PrintLoad();
+    std::printf("\n%6s %9s %9s %9s %6s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "files", "quoted",
+                "expanded", "floor", "q/fl", "ex/q", "q us/f", "ex us/f", "q cpu", "ex cpu",
+                "fl cpu", "q KiB", "ex KiB", "fl KiB");
     std::vector<Result> results;
     for (const Batch& batch : batches) {
         const Result r = Summarize(batch);
-        std::printf("%7d %10.1f %10.1f %6.2f %12.1f %12.1f %10.1f %10.1f %10ld %10ld\n", r.files,
-                    1e3 * r.vorlisSeconds, 1e3 * r.floorSeconds, r.vorlisSeconds / r.floorSeconds,
-                    1e6 * r.vorlisSeconds / r.files, 1e6 * r.floorSeconds / r.files,
-                    1e3 * r.vorlisCpuSeconds, 1e3 * r.floorCpuSeconds, r.vorlisKiB, r.floorKiB);
+        std::printf("%6d %9.1f %9.1f %9.1f %6.2f %6.2f %8.1f %8.1f %8.1f %8.1f %8.1f %8ld %8ld "
+                    "%8ld\n",
+                    r.files, 1e3 * r.seconds[kQuoted], 1e3 * r.seconds[kExpanded],
+                    1e3 * r.seconds[kFloor], r.seconds[kQuoted] / r.seconds[kFloor],
+                    r.seconds[kExpanded] / r.seconds[kQuoted], 1e6 * PerFile(r, kQuoted),
+                    1e6 * PerFile(r, kExpanded), 1e3 * r.cpuSeconds[kQuoted],
+                    1e3 * r.cpuSeconds[kExpanded], 1e3 * r.cpuSeconds[kFloor], r.peakKiB[kQuoted],
+                    r.peakKiB[kExpanded], r.peakKiB[kFloor]);
         results.push_back(r);
     }
-    std::printf("\n(ms: median wall time; us/f: of it per file; cpu: median user and system "
-                "time in ms; KiB: peak resident memory)\n");
+    std::printf("\n(quoted, expanded, floor: median wall time in ms; q/fl and ex/q: ratios of "
+                "them; us/f: wall time per file; cpu: median user and system time in ms; KiB: "
+                "peak resident memory)\n");
     PrintTargets(results);
     return 0;
 }

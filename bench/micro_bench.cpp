@@ -84,7 +84,8 @@ void BM_WriteFluffText(benchmark::State& state) {
     for (auto _ : state) {
         std::fseek(in, fluffStart, SEEK_SET);
         std::rewind(console);
-        WriteFluffText(in, static_cast<long>(hmp.size()), txtName, console);
+        OutputFile txt; // no FIFO
+        WriteFluffText(in, static_cast<long>(hmp.size()), txtName, txt, console);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.fluff.size()));
     std::fclose(console);

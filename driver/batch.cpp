@@ -87,6 +87,7 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine) {
         return lists;
     }
     std::vector<SearchResult> found = FindMatchesOfEach(commandLine.pieces);
+    lists.reserve(lists.size() + found.size()); // no second copy of the lists while they grow
     for (std::size_t i = 0; i < found.size(); ++i)
         lists.push_back(ListOf(commandLine.pieces[i], std::move(found[i])));
     return lists;

@@ -39,7 +39,7 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine);
 void ConvertFile(const char* path);
 
 // The size of the open input in bytes, measured at its end; leaves it at the start.
-// -1 when it cannot be measured.
+// -1 when it cannot be measured. (ConvertFile has the size from OpenInput.)
 long MeasureSize(std::FILE* in);
 
 // The path with the last four characters of its file name replaced by `extension`

@@ -7,16 +7,6 @@
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
 
-namespace {
-
-// Opening an output for writing empties it, so neither may be the input itself,
-// however it is spelt (a name ending in .MTF, a link, a second name of the file).
-bool OutputIsInput(std::FILE* in, const std::string& mtfName, const std::string& txtName) {
-    return IsSameFile(in, mtfName) || (g_writeFluff && IsSameFile(in, txtName));
-}
-
-} // namespace
-
 long MeasureSize(std::FILE* in) {
     if (std::fseek(in, 0, SEEK_END) != 0) return -1;
     const long size = std::ftell(in);
@@ -29,27 +19,33 @@ void ConvertFile(const char* path) {
     const std::string mtfName = OutputName(path, ".MTF");
     const std::string txtName = OutputName(path, ".TXT");
 
-    std::FILE* in = OpenInput(path);
+    InputFile input = OpenInput(path);
+    std::FILE* in = input.stream;
     if (in == nullptr) {
         std::fputs("Input File Open Fail\n", stdout);
         return;
     }
-    if (OutputIsInput(in, mtfName, txtName)) {
+    // Opening an output for writing empties it, so neither may be the input itself,
+    // however it is spelt (a name ending in .MTF, a link, a second name of the file).
+    // The one look at each name also tells how to open it.
+    OutputFile mtfOutput = LookAtOutput(input, mtfName);
+    OutputFile txtOutput = g_writeFluff ? LookAtOutput(input, txtName) : OutputFile{};
+    if (mtfOutput.isInput || txtOutput.isInput) {
         std::fputs("Output File Is Input File\n", stdout);
         std::fclose(in);
         return;
     }
-    std::FILE* out = OpenOutput(mtfName);
+    std::FILE* out = OpenOutput(mtfName, mtfOutput);
     if (out == nullptr) {
         std::fputs("Output File Open Fail\n", stdout);
         std::fclose(in);
         return;
     }
-    const long inputSize = MeasureSize(in);
+    const long inputSize = input.size; // measured when the input was opened
 
     MechDesign design{};
     ReadDesign(in, design, stdout);
-    const FluffEcho echo = WriteFluffText(in, inputSize, txtName, stdout);
+    const FluffEcho echo = WriteFluffText(in, inputSize, txtName, txtOutput, stdout);
     // The reader takes a failed read for the end of the file and goes on: the design
     // and the fluff text may then lack what the file holds.
     const bool readFailed = inputSize < 0 || echo.inputFailed || std::ferror(in) != 0;

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     MechDesign design{};
     ReadDesign(in, design, files.console);
-    WriteFluffText(in, inputSize, kNullDevice, files.console);
+    OutputFile txt; // the null device: no FIFO, and never the input
+    WriteFluffText(in, inputSize, kNullDevice, txt, files.console);
     std::fclose(in);
     WriteMtf(mtf, design);
     std::fclose(mtf);

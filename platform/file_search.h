@@ -1,6 +1,6 @@
 // What the batch needs from the platform: the program's arguments, the wildcard search
-// over one directory, opening inputs and outputs, the separator that ends a path's
-// directory part, how a path is shown, and a file's identity.
+// over one directory, opening inputs and outputs (and telling whether an output is the
+// input), the separator that ends a path's directory part, and how a path is shown.
 //
 // Every name and path in these interfaces is in the platform's open form: the bytes
 // that name the file exactly as its directory holds it. Off Windows that is the bytes
@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,15 +41,53 @@ SearchResult FindMatches(const std::string& fileSpec);
 // for it.
 std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs);
 
+// What tells one file from every other: the same for every name that leads to it.
+struct FileIdentity {
+    std::uint64_t volume;
+    std::uint64_t file;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// An input open for binary reading, with what was learnt of it when it was opened.
+struct InputFile {
+    std::FILE* stream = nullptr; // null when the input could not be opened
+    FileIdentity identity{};
+    long size = -1; // in bytes, as it was when opened; -1 when it could not be measured
+    // The stream's buffer, so that it needs no look of its own at the file. Close the
+    // stream before this goes.
+    std::unique_ptr<char[]> buffer;
+};
+
 // Opens an input for binary reading. Only a regular file opens: a FIFO or a device met
 // in a directory of designs is refused instead of holding up the batch (on Windows
-// also a reserved device name such as AUX.HMP, before anything is opened).
-std::FILE* OpenInput(const std::string& path);
+// also a reserved device name such as AUX.HMP, before anything is opened). An input
+// whose identity cannot be told is refused too: its outputs could not be told from it.
+InputFile OpenInput(const std::string& path);
 
-// Creates or empties a text output for writing. An existing FIFO that nobody reads
-// fails to open instead of holding up the batch. On Windows anything but a disk file
-// is refused (a reserved device name such as NUL.MTF before anything is opened).
-std::FILE* OpenOutput(const std::string& path);
+// An output: what the one look at its name, taken before it is opened, told, and the
+// buffer of the stream that OpenOutput opens on it.
+struct OutputFile {
+    // It leads to the open input, or it could not be told apart from it: opening it
+    // could empty the input.
+    bool isInput = false;
+    // An existing file that is not a regular one (a FIFO, a device): its open must not
+    // wait for the other end.
+    bool isSpecial = false;
+    // The stream's buffer, so that it needs no look of its own at the file. Close the
+    // stream before this goes.
+    std::unique_ptr<char[]> buffer;
+};
+
+// Looks once at the file that `path` names (following links), if there is one. Two
+// names of one file are the same input, however they are spelt.
+OutputFile LookAtOutput(const InputFile& input, const std::string& path);
+
+// Creates or empties a text output for writing, as the look at `path` that `output`
+// holds says: an existing FIFO that nobody reads fails to open instead of holding up
+// the batch, and one that is read is then written as any file is. On Windows anything
+// but a disk file is refused (a reserved device name such as NUL.MTF before anything
+// is opened).
+std::FILE* OpenOutput(const std::string& path, OutputFile& output);
 
 // The character after which a path's directory part ends.
 char PathSeparator();
@@ -61,12 +101,6 @@ std::size_t LastCharactersStart(const std::string& name, std::size_t count);
 // text in the ANSI code page, with '?' for a character that the code page lacks. For
 // display only: never open a file by it.
 std::string DisplayForm(const std::string& path);
-
-// Whether the file at `path` is the very file that `file` has open (same device and
-// file, not the same spelling). False when `path` names no existing file; true when
-// either identity cannot be told, so that an output is never opened on what may be the
-// input.
-bool IsSameFile(std::FILE* file, const std::string& path);
 
 // Lets a write to a console that has gone away fail like any other write, instead of
 // ending the process.

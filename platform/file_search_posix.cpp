@@ -1,13 +1,17 @@
-// The file search for platforms without the Windows search: list the directory named by
+// The file search for platforms without FindFirstFileA: list the directory named by
 // everything up to the last '/', and keep the names that match the last component.
 #include "platform/file_search.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <numeric>
+#include <span>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +42,31 @@ bool WildcardMatch(const char* pattern, const char* name) {
     return *pattern == '\0';
 }
 
+bool HasWildcards(const char* pattern) { return std::strpbrk(pattern, "*?") != nullptr; }
+
+// Byte order of the names with ASCII letters folded: two names that a pattern without
+// wildcards matches alike compare equal.
+bool FoldedLess(const char* a, const char* b) {
+    while (*a != '\0' && FoldCase(*a) == FoldCase(*b)) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(FoldCase(*a)) < static_cast<unsigned char>(FoldCase(*b));
+}
+
+// A name as it is, or the pattern of the file specification numbered `spec`.
+template <typename PatternOf> const char* TextOf(const char* name, const PatternOf&) {
+    return name;
+}
+template <typename PatternOf> const char* TextOf(std::size_t spec, const PatternOf& pattern) {
+    return pattern(spec);
+}
+
+bool Wanted(const char* name, const char* pattern) {
+    if (name[0] == '.' && pattern[0] != '.') return false; // hidden names need an explicit dot
+    return WildcardMatch(pattern, name);
+}
+
 // The listing tells most entries' type; only where it does not, or the entry is a
 // link (which counts as what it points to), is a stat needed.
 bool IsDirectory(const dirent& entry, const std::string& directory) {
@@ -48,9 +77,99 @@ bool IsDirectory(const dirent& entry, const std::string& directory) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode); // follows links
 }
 
-bool Wanted(const char* name, const std::string& pattern) {
-    if (name[0] == '.' && pattern[0] != '.') return false; // hidden names need an explicit dot
-    return WildcardMatch(pattern.c_str(), name);
+std::size_t DirectoryLength(const std::string& fileSpec) {
+    const std::size_t slash = fileSpec.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The file specifications of one directory, split by how they are found in its listing.
+struct DirectorySearch {
+    std::string directory;           // the directory part, '/' included; empty for "."
+    std::vector<std::size_t> exact;  // without wildcards, in FoldedLess order of pattern
+    std::vector<std::size_t> wild;   // with wildcards
+    std::vector<std::size_t> listed; // both, in their order on the command line
+};
+
+// A directory that is not there, or that cannot be there (a name too long for the
+// system), holds nothing: that is no failure to list it.
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
+
+// Lists `search.directory` once and gives each of its file specifications the entries
+// that match the last component, in byte order of their names.
+void ListDirectory(const DirectorySearch& search, std::span<const std::string> fileSpecs,
+                   std::vector<SearchResult>& results) {
+    const std::size_t patternStart = search.directory.size();
+    const auto pattern = [&](std::size_t spec) { return fileSpecs[spec].c_str() + patternStart; };
+    const auto failAll = [&](int error) {
+        for (std::size_t spec : search.listed) results[spec].listError = std::strerror(error);
+    };
+
+    DIR* dir = opendir(search.directory.empty() ? "." : search.directory.c_str());
+    if (dir == nullptr) {
+        if (!IsMissing(errno)) failAll(errno);
+        return;
+    }
+    for (;;) {
+        errno = 0; // readdir leaves it alone at the end of the directory
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0) failAll(errno);
+            break;
+        }
+        const char* name = entry->d_name;
+        int isDirectory = -1; // learnt for the first match only
+        const auto take = [&](std::size_t spec) {
+            if (isDirectory < 0) isDirectory = IsDirectory(*entry, search.directory);
+            results[spec].entries.push_back({name, isDirectory == 1});
+        };
+        // Every specification without wildcards that folds to this name: one lookup.
+        const auto [first, last] =
+            std::equal_range(search.exact.begin(), search.exact.end(), name, [&](auto a, auto b) {
+                return FoldedLess(TextOf(a, pattern), TextOf(b, pattern));
+            });
+        std::for_each(first, last, take);
+        for (std::size_t spec : search.wild)
+            if (Wanted(name, pattern(spec))) take(spec);
+    }
+    closedir(dir);
+    // readdir's order is arbitrary; give the batch a stable one.
+    for (std::size_t spec : search.listed)
+        std::sort(results[spec].entries.begin(), results[spec].entries.end(),
+                  [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
+}
+
+// Searches every file specification, listing each directory that they name once.
+std::vector<SearchResult> SearchAll(std::span<const std::string> fileSpecs) {
+    std::vector<SearchResult> results(fileSpecs.size());
+    std::vector<std::size_t> order(fileSpecs.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto directoryOf = [&](std::size_t spec) {
+        return std::string_view(fileSpecs[spec]).substr(0, DirectoryLength(fileSpecs[spec]));
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return directoryOf(a) < directoryOf(b); });
+
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin + 1;
+        while (end < order.size() && directoryOf(order[end]) == directoryOf(order[begin])) ++end;
+        DirectorySearch search;
+        search.directory = directoryOf(order[begin]);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::size_t spec = order[i];
+            const char* pattern = fileSpecs[spec].c_str() + search.directory.size();
+            if (*pattern == '\0') continue; // names no entry: nothing to look for
+            (HasWildcards(pattern) ? search.wild : search.exact).push_back(spec);
+            search.listed.push_back(spec);
+        }
+        const std::size_t patternStart = search.directory.size();
+        std::sort(search.exact.begin(), search.exact.end(), [&](std::size_t a, std::size_t b) {
+            return FoldedLess(fileSpecs[a].c_str() + patternStart,
+                              fileSpecs[b].c_str() + patternStart);
+        });
+        if (!search.listed.empty()) ListDirectory(search, fileSpecs, results);
+        begin = end;
+    }
+    return results;
 }
 
 } // namespace
@@ -60,60 +179,76 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 SearchResult FindMatches(const std::string& fileSpec) {
-    SearchResult result;
-    std::vector<SearchEntry>& matches = result.entries;
-    const std::size_t slash = fileSpec.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : fileSpec.substr(0, slash + 1);
-    const std::string pattern = fileSpec.substr(directory.size());
-    if (pattern.empty()) return result;
-
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) {
-        // A directory that is not there simply has no matches.
-        if (errno != ENOENT && errno != ENOTDIR) result.listError = std::strerror(errno);
-        return result;
-    }
-    while (true) {
-        errno = 0; // readdir ends a listing and fails alike, with null: only errno differs
-        const dirent* entry = readdir(dir);
-        if (entry == nullptr) {
-            if (errno != 0) result.listError = std::strerror(errno);
-            break;
-        }
-        if (Wanted(entry->d_name, pattern))
-            matches.push_back({entry->d_name, IsDirectory(*entry, directory)});
-    }
-    closedir(dir);
-    // readdir's order is arbitrary; give the batch a stable one.
-    std::sort(matches.begin(), matches.end(),
-              [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
-    return result;
+    return std::move(SearchAll(std::span<const std::string>(&fileSpec, 1)).front());
 }
 
-// O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on a
-// regular file it changes nothing.
-std::FILE* OpenInput(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs) {
+    return SearchAll(fileSpecs);
+}
+
+// O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on the
+// regular file that is all that is kept open it changes nothing. The one fstat tells
+// the type, the identity and the size.
+InputFile OpenInput(const std::string& path) {
+    InputFile input;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return input;
     struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) input.stream = fdopen(fd, "rb");
+    if (input.stream == nullptr) {
+        close(fd);
+        return input;
+    }
+    input.identity = {static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+    // The end of an open regular file is where its size says: no seeking is needed.
+    if (info.st_size <= LONG_MAX) input.size = static_cast<long>(info.st_size);
+    input.buffer = std::make_unique<char[]>(BUFSIZ);
+    std::setvbuf(input.stream, input.buffer.get(), _IOFBF, BUFSIZ);
+    return input;
+}
+
+// A name that leads to no file cannot be the input. One that cannot be looked at for
+// another reason cannot be told apart from it, and so counts as the input.
+OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
+    OutputFile output;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        output.isInput =
+            errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG;
+        return output;
+    }
+    const FileIdentity named = {static_cast<std::uint64_t>(info.st_dev),
+                                static_cast<std::uint64_t>(info.st_ino)};
+    output.isInput = named == input.identity;
+    output.isSpecial = !S_ISREG(info.st_mode);
+    return output;
+}
+
+namespace {
+
+// A name that was no special file when looked at is opened plainly. A FIFO or device
+// is opened with O_NONBLOCK, so that the open fails (ENXIO) instead of waiting when
+// nobody reads it; once it is open, the flag goes again, so that a write waits for the
+// reader as usual.
+std::FILE* OpenOutputStream(const std::string& path, bool isSpecial) {
+    if (!isSpecial) return std::fopen(path.c_str(), "w");
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    const int flags = fcntl(fd, F_GETFL);
     std::FILE* file = nullptr;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = fdopen(fd, "rb");
+    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = fdopen(fd, "w");
     if (file == nullptr) close(fd);
     return file;
 }
 
-std::FILE* OpenOutput(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
-    if (fd < 0) return nullptr;
-    // Only the open may not wait: a write into a FIFO whose reader is slow must wait
-    // for it, not fail as soon as the pipe is full.
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "w");
-    if (file == nullptr) close(fd);
+} // namespace
+
+std::FILE* OpenOutput(const std::string& path, OutputFile& output) {
+    std::FILE* file = OpenOutputStream(path, output.isSpecial);
+    if (file == nullptr) return nullptr;
+    output.buffer = std::make_unique<char[]>(BUFSIZ);
+    std::setvbuf(file, output.buffer.get(), _IOFBF, BUFSIZ);
     return file;
 }
 
@@ -125,23 +260,7 @@ std::size_t LastCharactersStart(const std::string& name, std::size_t count) {
 
 std::string DisplayForm(const std::string& path) { return path; }
 
-bool IsSameFile(std::FILE* file, const std::string& path) {
-    struct stat named;
-    if (stat(path.c_str(), &named) != 0) // a name that leads to no file cannot be the input
-        return errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG;
-    struct stat open;
-    return fstat(fileno(file), &open) != 0 ||
-           (open.st_dev == named.st_dev && open.st_ino == named.st_ino);
-}
-
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
-
-std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs) {
-    std::vector<SearchResult> results;
-    results.reserve(fileSpecs.size());
-    for (const std::string& fileSpec : fileSpecs) results.push_back(FindMatches(fileSpec));
-    return results;
-}
 
 // The lowest free number is the one an open takes, so each of 0, 1 and 2 that is
 // closed gets /dev/null in turn, every lower one being open by then.

@@ -5,6 +5,8 @@
 // UTF-8 form of its UTF-16 text, as the header says; the console shows the ANSI form.
 #include "platform/file_search.h"
 
+#include <climits>
+#include <cstdint>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -264,18 +266,13 @@ std::vector<std::wstring> SplitCommandLine(const wchar_t* line) {
 
 // ---- File identity ----
 
-struct FileIdentity {
-    DWORD volumeSerialNumber;
-    DWORD fileIndexHigh;
-    DWORD fileIndexLow;
-};
-
+// The volume's serial number and the file's index on it.
 bool IdentityOf(HANDLE handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION information;
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
         return false;
-    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                information.nFileIndexLow};
+    identity = {information.dwVolumeSerialNumber,
+                (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
     return true;
 }
 
@@ -339,12 +336,35 @@ SearchResult FindMatches(const std::string& fileSpec) {
     return result;
 }
 
-std::FILE* OpenInput(const std::string& path) {
-    return StreamOf(OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING), _O_RDONLY | _O_BINARY, "rb");
+// The identity and the size are taken from the handle before the stream is made on it.
+InputFile OpenInput(const std::string& path) {
+    InputFile input;
+    const HANDLE handle = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) return input;
+    LARGE_INTEGER size;
+    if (!IdentityOf(handle, input.identity)) {
+        CloseHandle(handle);
+        return input;
+    }
+    if (GetFileSizeEx(handle, &size) && size.QuadPart <= LONG_MAX)
+        input.size = static_cast<long>(size.QuadPart);
+    input.stream = StreamOf(handle, _O_RDONLY | _O_BINARY, "rb");
+    return input;
+}
+
+// A name that leads to no file cannot be the input; one whose identity cannot be told
+// counts as the input, since emptying it could destroy the design being read.
+OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
+    OutputFile output;
+    FileIdentity named;
+    const PathIdentity found = IdentityOfPath(path, named);
+    output.isInput =
+        found == PathIdentity::Unknown || (found == PathIdentity::Known && named == input.identity);
+    return output;
 }
 
 // Created or emptied, as fopen's "w" does; text mode, so that a line ends in CR LF.
-std::FILE* OpenOutput(const std::string& path) {
+std::FILE* OpenOutput(const std::string& path, OutputFile&) {
     return StreamOf(OpenDiskFile(path, GENERIC_WRITE, CREATE_ALWAYS), _O_TEXT, "w");
 }
 
@@ -377,19 +397,6 @@ std::string DisplayForm(const std::string& path) {
         WideCharToMultiByte(codePage, flags, wide.data(), wideLength, shown.data(), length,
                             substitute, nullptr);
     return shown;
-}
-
-// A file that cannot be told apart from the input counts as the input: emptying it
-// could destroy the design being read.
-bool IsSameFile(std::FILE* file, const std::string& path) {
-    FileIdentity named;
-    const PathIdentity found = IdentityOfPath(path, named);
-    if (found != PathIdentity::Known) return found == PathIdentity::Unknown;
-    FileIdentity open;
-    const HANDLE openHandle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    return !IdentityOf(openHandle, open) ||
-           (open.volumeSerialNumber == named.volumeSerialNumber &&
-            open.fileIndexHigh == named.fileIndexHigh && open.fileIndexLow == named.fileIndexLow);
 }
 
 // Windows has no signal for a console that has gone away: a write to it just fails.

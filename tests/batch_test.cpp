@@ -3,14 +3,21 @@
 // the two open failures, the refusal to overwrite the input, the usage screen.
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>    // open
 #include <sys/stat.h> // mkfifo
+#include <unistd.h>   // read, close
 #endif
 
 #include "driver/batch.h"
@@ -325,6 +332,122 @@ TEST(Batch, ShellExpandedNamesAreEachAFileSpecification) {
     EXPECT_TRUE(fs::exists(dir.path / "B.TXT"));
 }
 
+// A design of its own for `name`, so that each file's trace and outputs tell it apart.
+std::string DesignNamed(const std::string& name) {
+    hmp_builder::Design design;
+    design.mechName = name;
+    design.fluff = "Made as " + name + ".\r\n";
+    return hmp_builder::BuildHmp(design);
+}
+
+TEST(Batch, ShellExpandedFormConvertsWhatTheQuotedFormDoes) {
+    if (!kPosix) GTEST_SKIP() << "a Windows shell hands the wildcard over as it is";
+    // What a shell makes of *.HMP here: the names in byte order, one argument each.
+    const std::vector<std::string> names = {"A.HMP", "B.HMP", "C.HMP"};
+    const auto convert = [&](const std::vector<std::string>& args) {
+        TempDir dir;
+        for (const std::string& name : names) WriteFile(dir.path / name, DesignNamed(name));
+        const std::string console = RunVorlis(args, dir.path).output;
+        std::vector<std::string> outputs;
+        for (const std::string& name : names)
+            for (const char* extension : {".MTF", ".TXT"})
+                outputs.push_back(ReadFile(dir.path / OutputName(name, extension)));
+        return std::make_pair(console, outputs);
+    };
+    const auto quoted = convert({"/t", "*.HMP"});
+    const auto expanded = convert({"/t", "A.HMP", "B.HMP", "C.HMP"});
+    EXPECT_EQ(PathLines(quoted.first), (std::vector<std::string>{"<A.HMP>", "<B.HMP>", "<C.HMP>"}));
+    EXPECT_EQ(expanded.first, quoted.first) << "the same console, byte for byte";
+    EXPECT_EQ(expanded.second, quoted.second) << "the same MTF and TXT files";
+    EXPECT_NE(quoted.first.find("Mech Name: B.HMP\n"), std::string::npos);
+
+    // A name given twice is converted twice, where it stands.
+    const auto twice = convert({"/t", "B.HMP", "A.HMP", "B.HMP"});
+    EXPECT_EQ(PathLines(twice.first), (std::vector<std::string>{"<B.HMP>", "<A.HMP>", "<B.HMP>"}));
+}
+
+TEST(Batch, EachShellExpandedNameFindsWhatItWouldFindAlone) {
+    // However many names share a directory, each one finds what it would find as the
+    // only file specification: every entry that its letters match in any case, in byte
+    // order; the names in argument order, whichever directory they name.
+    if (!kPosix) GTEST_SKIP() << "names that differ only in case cannot live side by side";
+    TempDir dir;
+    fs::create_directory(dir.path / "sub");
+    for (const char* name : {"WARDEN.HMP", "Warden.hmp", "kestrel.hmp", ".hidden.hmp",
+                             "sub/Atlas.HMP", "sub/atlas.hmp", "sub/zeta.hmp"})
+        WriteFile(dir.path / name, kDesign);
+    fs::create_directory(dir.path / "Folder.hmp");
+    const auto result =
+        RunVorlis({"sub/ATLAS.HMP", "kestrel.hmp", "warden.hmp", "sub/z*", "missing.hmp",
+                   "folder.HMP", "kestrel.hmp", ".HIDDEN.hmp", "*.HMP", "nowhere/a.hmp"},
+                  dir.path);
+    EXPECT_EQ(PathLines(result.output),
+              (std::vector<std::string>{
+                  "<sub/Atlas.HMP>", "<sub/atlas.hmp>",            // sub/ATLAS.HMP: 'A' before 'a'
+                  "<kestrel.hmp>",                                 // kestrel.hmp
+                  "<WARDEN.HMP>", "<Warden.hmp>",                  // warden.hmp
+                  "<sub/zeta.hmp>",                                // sub/z*
+                  "<kestrel.hmp>",                                 // kestrel.hmp again
+                  "<.hidden.hmp>",                                 // a dot asked for
+                  "<WARDEN.HMP>", "<Warden.hmp>", "<kestrel.hmp>", // *.HMP: no hidden name
+              })); // the directory and the missing go
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Search, SeveralSpecificationsAnswerEachAsAlone) {
+    if (!kPosix) GTEST_SKIP() << "the system's search has rules of its own";
+    TempDir dir;
+    fs::create_directory(dir.path / "sub");
+    for (const char* name : {"b.hmp", "B.HMP", "sub/c.hmp"}) WriteFile(dir.path / name, kDesign);
+    fs::create_directory(dir.path / "sub" / "d.hmp");
+    const std::string base = dir.path.string() + "/";
+    const std::vector<std::string> specs = {base + "sub/*",
+                                            base + "B.hmp",
+                                            base + "sub/",
+                                            base + "none/x",
+                                            base + "b.HMP",
+                                            base + "sub/D.HMP",
+                                            base + std::string(300, 'x') + "/b.hmp"};
+    const std::vector<SearchResult> found = FindMatchesOfEach(specs);
+    ASSERT_EQ(found.size(), specs.size());
+    const std::vector<std::vector<std::pair<std::string, bool>>> expected = {
+        {{"c.hmp", false}, {"d.hmp", true}}, // directories are reported as such
+        {{"B.HMP", false}, {"b.hmp", false}},
+        {}, // no last component: nothing to match
+        {}, // a missing directory holds nothing, and is no failure
+        {{"B.HMP", false}, {"b.hmp", false}},
+        {{"d.hmp", true}},
+        {}, // a name too long for the system cannot be a directory: no failure either
+    };
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        SCOPED_TRACE(specs[i]);
+        std::vector<std::pair<std::string, bool>> entries;
+        for (const SearchEntry& entry : found[i].entries)
+            entries.emplace_back(entry.name, entry.isDirectory);
+        EXPECT_EQ(entries, expected[i]);
+        EXPECT_EQ(found[i].listError, "");
+    }
+}
+
+TEST(Search, ADirectoryThatCannotBeListedSaysWhy) {
+    if (!kPosix) GTEST_SKIP() << "needs symbolic links";
+    TempDir dir;
+    fs::create_directory_symlink("loop", dir.path / "loop"); // leads back to itself
+    WriteFile(dir.path / "a.hmp", kDesign);
+    const std::string base = dir.path.string() + "/";
+    const std::vector<SearchResult> found =
+        FindMatchesOfEach({base + "loop/*", base + "a.hmp", base + "loop/a.hmp"});
+    ASSERT_EQ(found.size(), 3u);
+    for (std::size_t i : {0u, 2u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i].listError, std::strerror(ELOOP));
+        EXPECT_TRUE(found[i].entries.empty());
+    }
+    EXPECT_EQ(found[1].listError, "") << "another directory is listed as ever";
+    ASSERT_EQ(found[1].entries.size(), 1u);
+    EXPECT_EQ(found[1].entries[0].name, "a.hmp");
+}
+
 TEST(Batch, JoinedNameWinsOverItsPieces) {
     TempDir dir;
     WriteFile(dir.path / "My Mech", kDesign);
@@ -438,6 +561,47 @@ TEST(Batch, SpecialFilesDoNotHoldUpTheBatch) {
     EXPECT_EQ(ReadFile(dir.path / "c.TXT"), "Hi\n\n");
     EXPECT_TRUE(fs::is_fifo(dir.path / "a.MTF"));
     EXPECT_EQ(result.status, 0);
+}
+
+TEST(Batch, AFifoThatIsReadGetsTheWholeText) {
+    // The open of a FIFO must not wait for a reader, but once it is open the writes
+    // must: a text longer than the pipe holds arrives whole at a reader that is slow
+    // to start.
+    if (!kPosix) GTEST_SKIP() << "no FIFOs in a Windows directory";
+    TempDir dir;
+    hmp_builder::Design design;
+    design.fluff = std::string(300000, 'x') + "\r\n";
+    WriteFile(dir.path / "a.hmp", hmp_builder::BuildHmp(design));
+#ifndef _WIN32
+    ASSERT_TRUE(MakeFifo(dir.path / "a.TXT"));
+    // Opened before the program runs, so that its open finds a reader.
+    const int fifo = open((dir.path / "a.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifo, 0);
+    std::atomic<bool> finished = false;
+    std::string received;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let the pipe fill
+        char bytes[4096];
+        for (;;) {
+            const ssize_t got = read(fifo, bytes, sizeof bytes);
+            if (got > 0) {
+                received.append(bytes, static_cast<std::size_t>(got));
+            } else if (got == 0 && finished) {
+                break; // the program has closed its end and ended
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    });
+    const auto result = RunVorlis({"/t", "a.hmp"}, dir.path);
+    finished = true;
+    reader.join();
+    close(fifo);
+    // The last byte is never written; the CR before it ends the line.
+    EXPECT_EQ(received, std::string(300000, 'x') + "\n");
+    EXPECT_EQ(result.output.find("Fail"), std::string::npos);
+    EXPECT_TRUE(StartsWith(ReadFile(dir.path / "a.MTF"), "Version:1.0\n"));
+#endif
 }
 
 } // namespace

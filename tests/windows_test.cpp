@@ -220,8 +220,8 @@ TEST(WindowsPlatform, SameFileIsKnownByItsIdentityNotItsSpelling) {
     fs::create_directory(dir.path / "sub");
     fs::create_hard_link(dir.path / "a.hmp", dir.path / "second name.hmp");
     const std::string base = dir.path.string();
-    std::FILE* file = std::fopen((base + "\\a.hmp").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
+    InputFile input = OpenInput(base + "\\a.hmp");
+    ASSERT_NE(input.stream, nullptr);
     const struct {
         std::string path;
         bool same;
@@ -237,9 +237,9 @@ TEST(WindowsPlatform, SameFileIsKnownByItsIdentityNotItsSpelling) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(IsSameFile(file, c.path), c.same);
+        EXPECT_EQ(LookAtOutput(input, c.path).isInput, c.same);
     }
-    std::fclose(file);
+    std::fclose(input.stream);
 }
 
 } // namespace
@@ -422,8 +422,9 @@ TEST(WindowsDevices, MtfNameOfADeviceIsRefused) {
 TEST(WindowsDevices, ReservedNamesAreRefusedAndLookAlikesAreFiles) {
     TempDir dir;
     const std::string base = dir.path.string() + "\\";
-    std::FILE* existing = std::fopen((base + "a.hmp").c_str(), "w");
-    ASSERT_NE(existing, nullptr);
+    WriteFile(dir.path / "a.hmp", kDesign);
+    InputFile existing = OpenInput(base + "a.hmp");
+    ASSERT_NE(existing.stream, nullptr);
     const struct {
         std::u8string name;
         bool device;
@@ -438,15 +439,16 @@ TEST(WindowsDevices, ReservedNamesAreRefusedAndLookAlikesAreFiles) {
     for (const auto& c : cases) {
         const std::string path = base + U8(c.name);
         SCOPED_TRACE(path);
-        std::FILE* out = OpenOutput(path);
+        OutputFile output;
+        std::FILE* out = OpenOutput(path, output);
         EXPECT_EQ(out == nullptr, c.device);
         if (out != nullptr) std::fclose(out);
-        std::FILE* in = OpenInput(path);
-        EXPECT_EQ(in == nullptr, c.device);
-        if (in != nullptr) std::fclose(in);
-        EXPECT_FALSE(IsSameFile(existing, path));
+        InputFile in = OpenInput(path);
+        EXPECT_EQ(in.stream == nullptr, c.device);
+        if (in.stream != nullptr) std::fclose(in.stream);
+        EXPECT_FALSE(LookAtOutput(existing, path).isInput);
     }
-    std::fclose(existing);
+    std::fclose(existing.stream);
     std::vector<std::string> files = {"a.hmp"};
     for (const auto& c : cases)
         if (!c.device) files.push_back(U8(c.name));
@@ -460,7 +462,14 @@ TEST(WindowsDevices, HandleThatIsNotADiskFileIsRefused) {
     const struct {
         const char* what;
         std::FILE* (*open)(const std::string&);
-    } cases[] = {{"input", OpenInput}, {"output", OpenOutput}};
+    } cases[] = {
+        {"input", [](const std::string& path) { return OpenInput(path).stream; }},
+        {"output",
+         [](const std::string& path) {
+             OutputFile output;
+             return OpenOutput(path, output);
+         }},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1,
@@ -562,9 +571,9 @@ TEST(WindowsNames, BytesThatAreNoOpenFormOpenNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::FILE* in = OpenInput(base + c.name);
-        EXPECT_EQ(in != nullptr, c.opens);
-        if (in != nullptr) std::fclose(in);
+        InputFile in = OpenInput(base + c.name);
+        EXPECT_EQ(in.stream != nullptr, c.opens);
+        if (in.stream != nullptr) std::fclose(in.stream);
         EXPECT_EQ(FindMatches(base + c.name).entries.size(), c.opens ? 1u : 0u);
     }
 }

@@ -34,11 +34,11 @@ std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char*
 } // namespace
 
 FluffEcho WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                         std::FILE* console) {
+                         OutputFile& txtOutput, std::FILE* console) {
     FluffEcho echo{};
     if (!g_writeFluff) return echo;
     Skip(in, kSkippedBytes);
-    std::FILE* txt = OpenOutput(txtName);
+    std::FILE* txt = OpenOutput(txtName, txtOutput);
     if (txt == nullptr) {
         // Where the echo would have begun: the trace's last byte is a line end.
         std::fputs("Text File Open Fail\n", console);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_search.h"
+
 // Set by every "/t" on the command line, never reset: write each design's fluff text.
 extern bool g_writeFluff;
 
@@ -14,10 +16,11 @@ struct FluffEcho {
 
 // With g_writeFluff set: passes over the 9 bytes at the start of the fluff section
 // (where `in` stands), then copies the fluff text to `console` and to the text file
-// `txtName`, turning each CR (with the byte after it) and each full stop into a line
-// end. `inputSize` is the input's size as measured when it was opened (negative when
-// that failed); the last byte of the file is never written. Reports on `console` a
-// text file that cannot be opened, where the echo would begin, and a failed write of
-// it, on a line of its own after the echo.
+// `txtName`, which it opens as the look at that name in `txtOutput` says, turning
+// each CR (with the byte after it) and each full stop into a line end. `inputSize` is
+// the input's size as measured when it was opened (negative when that failed); the
+// last byte of the file is never written. Reports on `console` a text file that
+// cannot be opened, where the echo would begin, and a failed write of it, on a line of
+// its own after the echo.
 FluffEcho WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                         std::FILE* console);
+                         OutputFile& txtOutput, std::FILE* console);
