@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/file_search.h"
 #include "writers/write_fluff_text.h"
@@ -28,21 +29,56 @@ std::string DirectoryPart(const std::string& fileSpec) {
     return separator == std::string::npos ? "" : fileSpec.substr(0, separator + 1);
 }
 
-// The files among the matches of `fileSpec`, with why its directory was not listed
-// whole, if it was not.
-InputList ListOf(const std::string& fileSpec, SearchResult&& found) {
-    std::vector<SearchEntry>& entries = found.entries;
-    std::erase_if(entries, [](const SearchEntry& entry) {
+// Leaves only the files among a search's entries: no directory, no "." or "..".
+void KeepFiles(SearchResult& found) {
+    std::erase_if(found.entries, [](const SearchEntry& entry) {
         return entry.isDirectory || entry.name == "." || entry.name == "..";
     });
-    return {fileSpec, DirectoryPart(fileSpec), std::move(entries), std::move(found.listError)};
+}
+
+// Whether a search has nothing to report: its directory was listed whole and it found
+// files.
+bool IsQuiet(const SearchResult& found) {
+    return found.listError.empty() && !found.entries.empty();
+}
+bool IsQuiet(const InputList& list) { return list.listError.empty() && !list.files.empty(); }
+
+// The files that `fileSpec` found, and why its directory was not listed whole.
+InputList ListOf(const std::string& fileSpec, SearchResult&& found) {
+    return {fileSpec, DirectoryPart(fileSpec), std::move(found.entries),
+            std::move(found.listError)};
+}
+
+// The lists of the pieces of a command line, each searched on its own. Pieces of one
+// directory that follow each other and are quiet share one list, sized once, so that a
+// batch of shell-expanded names holds one list of its files, not one list per name.
+void AppendPieceLists(const std::vector<std::string>& pieces, std::vector<SearchResult>& found,
+                      std::vector<InputList>& lists) {
+    for (SearchResult& result : found) KeepFiles(result);
+    for (std::size_t first = 0; first < found.size();) {
+        InputList list = ListOf(pieces[first], std::move(found[first]));
+        std::size_t end = first + 1;
+        std::size_t files = list.files.size();
+        if (IsQuiet(list))
+            while (end < found.size() && IsQuiet(found[end]) &&
+                   DirectoryPart(pieces[end]) == list.directory)
+                files += found[end++].entries.size();
+        list.files.reserve(files);
+        for (std::size_t piece = first + 1; piece < end; ++piece) {
+            std::vector<SearchEntry> entries = std::move(found[piece].entries);
+            list.files.insert(list.files.end(), std::make_move_iterator(entries.begin()),
+                              std::make_move_iterator(entries.end()));
+        }
+        lists.push_back(std::move(list));
+        first = end;
+    }
 }
 
 // Standard error says what standard output cannot: that a file specification yields
 // no file, or that its directory could not be listed (so that files may be missing
 // from the batch). A search that lists its directory and finds files says nothing.
 void ReportSearch(const InputList& list) {
-    if (list.listError.empty() && !list.files.empty()) return;
+    if (IsQuiet(list)) return;
     std::fflush(stdout); // so that a console shared by both shows the line in its place
     if (list.listError.empty()) {
         std::fprintf(stderr, "vorlis: no file matches \"%s\"\n", list.fileSpec.c_str());
@@ -64,6 +100,7 @@ bool AsksForHelp(const char* argument) {
 
 CommandLine ParseArguments(int argc, char** argv) {
     CommandLine commandLine;
+    commandLine.pieces.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "/t") == 0) {
             g_writeFluff = true;
@@ -83,13 +120,12 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine) {
     // into several names: each piece is then a file specification of its own.
     SearchResult joined = FindMatches(commandLine.fileSpec);
     if (!joined.entries.empty() || commandLine.pieces.size() < 2) {
+        KeepFiles(joined);
         lists.push_back(ListOf(commandLine.fileSpec, std::move(joined)));
         return lists;
     }
     std::vector<SearchResult> found = FindMatchesOfEach(commandLine.pieces);
-    lists.reserve(lists.size() + found.size()); // no second copy of the lists while they grow
-    for (std::size_t i = 0; i < found.size(); ++i)
-        lists.push_back(ListOf(commandLine.pieces[i], std::move(found[i])));
+    AppendPieceLists(commandLine.pieces, found, lists);
     return lists;
 }
 

@@ -31,7 +31,9 @@ struct InputList {
 
 // Every file to convert, all listed before the first is converted so that the
 // batch's own outputs never become its inputs. One list for each file specification
-// that has the last word: the joined one, or each piece when the fallback splits it.
+// that has the last word (the joined one, or each piece when the fallback splits it),
+// except that pieces of one directory that follow each other and find their files
+// share one list.
 std::vector<InputList> ListInputs(const CommandLine& commandLine);
 
 // Converts the file at `path`: the path line, the trace, the fluff text with "/t",
