@@ -28,6 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::PathLines;
 using test_files::PlatformText;
 using test_files::ReadFile;
 using test_files::RunVorlis;
@@ -35,22 +36,6 @@ using test_files::TempDir;
 using test_files::WriteFile;
 
 const std::string kDesign = hmp_builder::BuildHmp(hmp_builder::Design{});
-
-// The path lines of a run, in order: every line that opens with '<'. The fixtures'
-// traces hold no such line.
-std::vector<std::string> PathLines(const std::string& output) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        std::string line = output.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '<') lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -89,19 +74,7 @@ constexpr bool kPosix = true;
 TEST(CommandLine, NoArgumentGivesTheUsageScreen) {
     TempDir dir;
     const auto result = RunVorlis({}, dir.path);
-    EXPECT_EQ(result.output,
-              PlatformText("\n"
-                           "Vorlis.EXE Alpha 8\n"
-                           "\n"
-                           "Vorlis is a utility to convert HMP files to a text-based format\n"
-                           "Usage: Vorlis [/t] \"filespec\"\n"
-                           "\n"
-                           "  filespec     Name of file, or filename with wildcards to convert "
-                           "from .HMP to\n"
-                           "               .MTF format\n"
-                           "\n"
-                           "  /t           Also create a .TXT file containing fluff text.\n"
-                           "\n"));
+    EXPECT_EQ(result.output, test_files::UsageScreen());
     EXPECT_EQ(result.status, 0);
 }
 

@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::PathLines;
 using test_files::PlatformText;
 using test_files::RunVorlis;
 using test_files::TempDir;
@@ -23,34 +24,7 @@ using test_files::WriteFile;
 
 const std::string kDesign = hmp_builder::BuildHmp(hmp_builder::Design{});
 
-const std::string kUsageScreen =
-    PlatformText("\n"
-                 "Vorlis.EXE Alpha 8\n"
-                 "\n"
-                 "Vorlis is a utility to convert HMP files to a text-based format\n"
-                 "Usage: Vorlis [/t] \"filespec\"\n"
-                 "\n"
-                 "  filespec     Name of file, or filename with wildcards to convert from .HMP to\n"
-                 "               .MTF format\n"
-                 "\n"
-                 "  /t           Also create a .TXT file containing fluff text.\n"
-                 "\n");
-
-// The path lines of a run, in order: every line that opens with '<' (the fixture's
-// trace and fluff text hold none).
-std::vector<std::string> PathLines(const std::string& output) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        std::string line = output.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '<') lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
+const std::string kUsageScreen = test_files::UsageScreen();
 
 // Names that may stand in a directory of every platform ('?' may not on Windows).
 const char* const kWordsThatCanBeFileNames[] = {"--help", "-h", "--version"};

@@ -142,4 +142,33 @@ RunResult RunVorlis(const std::vector<std::string>& args, const std::filesystem:
     return RunProgram(VORLIS_EXE_PATH, args, directory);
 }
 
+std::vector<std::string> PathLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '<') lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string UsageScreen() {
+    return PlatformText("\n"
+                        "Vorlis.EXE Alpha 8\n"
+                        "\n"
+                        "Vorlis is a utility to convert HMP files to a text-based format\n"
+                        "Usage: Vorlis [/t] \"filespec\"\n"
+                        "\n"
+                        "  filespec     Name of file, or filename with wildcards to convert from "
+                        ".HMP to\n"
+                        "               .MTF format\n"
+                        "\n"
+                        "  /t           Also create a .TXT file containing fluff text.\n"
+                        "\n");
+}
+
 } // namespace test_files

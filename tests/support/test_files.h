@@ -39,4 +39,11 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // The vorlis binary of this build.
 RunResult RunVorlis(const std::vector<std::string>& args, const std::filesystem::path& directory);
 
+// The path lines of a run's console, in order: every line that opens with '<', without
+// its line end. The tests' traces and fluff texts hold no such line.
+std::vector<std::string> PathLines(const std::string& output);
+
+// The usage screen, as the program must print it (with the platform's line ends).
+std::string UsageScreen();
+
 } // namespace test_files
