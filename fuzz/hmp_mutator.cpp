@@ -1,11 +1,11 @@
-// The fuzzer's mutator: it knows the fields of an HMP file. An input whose layout is
-// whole (it reaches its last slot code) is decoded into the builder's fields, one to
-// three fields are changed, and the file is laid out anew, so that weapon entries,
-// slot codes and fluff text change far more often than flips of random bytes would
-// manage, and every length and count still agrees with what follows it, unless a
-// mutation makes it claim more or less on purpose. Part of the time, and always for
-// an input that does not decode, libFuzzer's own byte mutations are used instead, so
-// that damaged layouts stay within reach.
+// The fuzzer's mutator: it knows the fields of an HMP file. An input is decoded into
+// the builder's fields (one that ends too soon as far as its bytes go, half the time),
+// one to three fields are changed, and the file is laid out anew, so that weapon
+// entries, slot codes and fluff text change far more often than flips of random bytes
+// would manage, and every length and count still agrees with what follows it, unless a
+// mutation makes it claim more or less on purpose. One time in eight, and for the other
+// half of the inputs that end too soon, libFuzzer's own byte mutations are used
+// instead, so that damaged layouts stay within reach.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -335,8 +335,15 @@ void CurbWeaponClaim(std::uint8_t* data, std::size_t size, Random& random) {
     data[*offset + 1] = static_cast<std::uint8_t>(curbed >> 8);
 }
 
-std::optional<Design> Decode(const std::uint8_t* data, std::size_t size) {
-    return hmp_builder::ParseHmp({reinterpret_cast<const char*>(data), size});
+std::string_view BytesOf(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// The design of a whole layout, or half the time what can be saved of a cut one.
+std::optional<Design> Decode(const std::uint8_t* data, std::size_t size, Random& random) {
+    std::optional<Design> design = hmp_builder::ParseHmp(BytesOf(data, size));
+    if (!design && OneIn(random, 2)) design = hmp_builder::SalvageHmp(BytesOf(data, size));
+    return design;
 }
 
 } // namespace
@@ -344,9 +351,11 @@ std::optional<Design> Decode(const std::uint8_t* data, std::size_t size) {
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
                                                std::size_t maxSize, unsigned int seed) {
     Random random(seed);
-    std::optional<Design> design = OneIn(random, 4) ? std::nullopt : Decode(data, size);
+    std::optional<Design> design = OneIn(random, 8) ? std::nullopt : Decode(data, size, random);
     std::size_t mutated = 0;
     if (design) {
+        // A salvaged design has no fluff text, nor have many designs: give it one often.
+        if (design->fluff.size() < 2 && OneIn(random, 2)) MutateFluff(*design, random);
         for (unsigned n = 1 + Below(random, 3u); n > 0; --n)
             kMutations[Below(random, std::size(kMutations))](*design, random);
         mutated = Store(*design, random, data, maxSize);
@@ -362,10 +371,10 @@ extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std:
                                                  const std::uint8_t* data2, std::size_t size2,
                                                  std::uint8_t* out, std::size_t maxOutSize,
                                                  unsigned int seed) {
-    std::optional<Design> first = Decode(data1, size1);
-    const std::optional<Design> second = Decode(data2, size2);
-    if (!first || !second) return 0; // libFuzzer tries another mutation
     Random random(seed);
+    std::optional<Design> first = Decode(data1, size1, random);
+    const std::optional<Design> second = Decode(data2, size2, random);
+    if (!first || !second) return 0; // libFuzzer tries another mutation
     Design& d = *first;
     const Design& other = *second;
     if (OneIn(random, 2)) {

@@ -17,8 +17,10 @@ namespace {
 using hmp_builder::BuildHmp;
 using hmp_builder::Design;
 using hmp_builder::ParseHmp;
+using hmp_builder::SalvageHmp;
 
 constexpr std::size_t kFluffHeader = 9;
+constexpr std::size_t kSlotBytes = 8 * 12 * 4;
 
 // Every field a value of its own, so that two fields decoded into each other's place
 // would lay out other bytes.
@@ -187,6 +189,55 @@ TEST(ParseHmp, UnusedBytesComeBackAsTheFirstOfThem) {
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->unusedByte, 0x5A);
     EXPECT_EQ(BuildHmp(*parsed), uniform);
+}
+
+// Salvaged, a file cut anywhere lays out whole again; cut after its last slot code it is
+// the design ParseHmp gives.
+TEST(SalvageHmp, MakesAWholeLayoutOfAnyCut) {
+    const std::string bytes = BuildHmp(example_designs::Kestrel());
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        const std::string cut = bytes.substr(0, size);
+        const std::string salvaged = BuildHmp(SalvageHmp(cut));
+        EXPECT_TRUE(ParseHmp(salvaged).has_value());
+        if (const std::optional<Design> parsed = ParseHmp(cut)) {
+            EXPECT_EQ(salvaged, BuildHmp(*parsed));
+        }
+    }
+}
+
+// Cut 4 bytes into the fourth weapon entry: the names and the first three entries are
+// kept whole, the fourth keeps its count and type code, and what is missing is zero.
+TEST(SalvageHmp, KeepsWhatTheFileHolds) {
+    const Design original = example_designs::Kestrel();
+    Design firstThree = original;
+    firstThree.weapons.resize(3);
+    const std::size_t fourthEntry =
+        BuildHmp(firstThree).size() - kSlotBytes - kFluffHeader - original.fluff.size();
+    const Design salvaged = SalvageHmp(BuildHmp(original).substr(0, fourthEntry + 4));
+
+    EXPECT_EQ(salvaged.mechName, "Kestrel");
+    EXPECT_EQ(salvaged.modelName, "Prime");
+    EXPECT_EQ(salvaged.armor, original.armor);
+    ASSERT_EQ(salvaged.weapons.size(), 4u);
+    EXPECT_EQ(salvaged.weapons[2].text, original.weapons[2].text);
+    EXPECT_EQ(salvaged.weapons[3].count, original.weapons[3].count);
+    EXPECT_EQ(salvaged.weapons[3].typeCode, original.weapons[3].typeCode);
+    EXPECT_EQ(salvaged.weapons[3].locationCode, 0);
+    EXPECT_EQ(salvaged.weapons[3].text, "");
+    EXPECT_EQ(salvaged.slots, hmp_builder::Slots{});
+    EXPECT_EQ(salvaged.fluff, "");
+}
+
+// A name that claims more than the file holds keeps the bytes that are there.
+TEST(SalvageHmp, CutsAClaimToWhatFollowsIt) {
+    Design d;
+    d.mechName = "Short";
+    d.mechNameLength = 65535;
+    const std::string bytes = BuildHmp(d);
+    const Design salvaged = SalvageHmp(bytes);
+    EXPECT_EQ(salvaged.mechName, bytes.substr(21)); // the name starts at offset 21
+    EXPECT_FALSE(salvaged.mechNameLength.has_value());
 }
 
 } // namespace

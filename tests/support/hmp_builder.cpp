@@ -162,11 +162,11 @@ struct Cursor {
     std::size_t offset = 0;
     bool ranOut = false;
 
+    // What is left, when the file holds fewer than `size` bytes.
     std::string_view Take(std::size_t size) {
         if (size > bytes.size() - offset) {
             ranOut = true;
-            offset = bytes.size();
-            return {};
+            size = bytes.size() - offset;
         }
         const std::string_view taken = bytes.substr(offset, size);
         offset += size;
@@ -192,10 +192,9 @@ template <std::size_t N> void TakeBytes(Cursor& in, std::array<std::uint8_t, N>&
     for (std::uint8_t& byte : out) byte = in.U8();
 }
 
-} // namespace
-
-std::optional<Design> ParseHmp(std::string_view bytes) {
-    Cursor in{bytes};
+// Decodes as far as the bytes go; the cursor tells whether they ran out.
+Design Decode(Cursor& in) {
+    const std::string_view bytes = in.bytes;
     Design d;
     d.version = in.Text(5);
     d.designType = in.U8();
@@ -217,7 +216,11 @@ std::optional<Design> ParseHmp(std::string_view bytes) {
     // builder's default length gives the stored one back.
     const auto bf2StringLength = static_cast<std::uint16_t>(in.U16() - 16);
     in.Take(2);
-    for (std::size_t i = 0; i < d.bf2Values.size(); ++i) d.bf2Values[i] = in.Text(i < 5 ? 2 : 1);
+    for (std::size_t i = 0; i < d.bf2Values.size(); ++i) {
+        const std::size_t width = i < 5 ? 2 : 1;
+        d.bf2Values[i] = in.Text(width);
+        d.bf2Values[i].resize(width, '\0');
+    }
     in.Take(3);
     d.bf2String = in.Text(bf2StringLength);
 
@@ -244,12 +247,26 @@ std::optional<Design> ParseHmp(std::string_view bytes) {
     }
     for (auto& location : d.slots)
         for (SlotCode& code : location) code = in.U32();
-    if (in.ranOut) return std::nullopt;
+    if (in.ranOut) return d;
 
     const std::size_t headerSize = std::min<std::size_t>(9, bytes.size() - in.offset);
     d.fluffHeader = in.Text(headerSize);
     d.fluff = std::string(bytes.substr(in.offset));
     return d;
+}
+
+} // namespace
+
+std::optional<Design> ParseHmp(std::string_view bytes) {
+    Cursor in{bytes};
+    Design d = Decode(in);
+    if (in.ranOut) return std::nullopt;
+    return d;
+}
+
+Design SalvageHmp(std::string_view bytes) {
+    Cursor in{bytes};
+    return Decode(in);
 }
 
 } // namespace hmp_builder

@@ -84,6 +84,12 @@ std::string BuildHmp(const Design& design);
 // same bytes back but for those. Empty when the file ends before its last slot code.
 std::optional<Design> ParseHmp(std::string_view bytes);
 
+// The design of a file that may end too soon, as far as its bytes go: a text or weapon
+// list that the file cuts short keeps what it holds (its length or count then that of
+// what it holds), and every field whose bytes are missing is zero or empty. BuildHmp
+// lays it out whole. For a file that ParseHmp decodes, the same design.
+Design SalvageHmp(std::string_view bytes);
+
 // The slots of an ordinary biped: actuators, cockpit, engine and gyro in place, the
 // rest empty. Quads use the leg actuators on all four limbs.
 Slots BipedSlots();
