@@ -310,8 +310,8 @@ std::optional<std::size_t> WeaponCountOffset(const std::uint8_t* data, std::size
         const unsigned high = offset + 1 < size ? data[offset + 1] : 0;
         return low | high << 8;
     };
-    const std::size_t modelLength = 21 + u16At(19);
-    const std::size_t b = modelLength + 2 + u16At(modelLength);
+    const std::size_t modelLengthAt = 21 + u16At(19); // behind the mech name
+    const std::size_t b = modelLengthAt + 2 + u16At(modelLengthAt);
     const std::size_t c = b + 48 + static_cast<std::uint16_t>(u16At(b + 30) - 16);
     const std::size_t countOffset = c + 76;
     if (countOffset + 2 > size) return std::nullopt;
@@ -365,8 +365,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
     return mutated;
 }
 
-// Two whole designs give one: each group of fields from one or the other, and the
-// weapon list as the front of one followed by the back of the other.
+// Two designs (decoded as for a mutation) give one: each group of fields from one or
+// the other, and the weapon list as the front of one followed by the back of the other.
 extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
                                                  const std::uint8_t* data2, std::size_t size2,
                                                  std::uint8_t* out, std::size_t maxOutSize,
