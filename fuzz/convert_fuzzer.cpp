@@ -1,16 +1,17 @@
 // Takes any bytes as one HMP file and converts it the whole way, as the batch does
-// with "/t": the reader with its trace, the fluff text and the MTF file, each on a
-// real stream. The input goes through a file of its own, opened "rb" like any input;
-// the console, the TXT file and the MTF file go to the null device. A crash, a
-// sanitizer report, a slow input or a large allocation ends the run and keeps the
-// input that caused it.
+// with "/t": the reader with its trace, the fluff text and the MTF file. Everything
+// stays in memory: the input is a read-only stream over the fuzzer's own bytes, and
+// the console and the MTF file go to a stream that drops what it is given, so an
+// execution makes no system call but the TXT file's open (the fluff writer opens its
+// file by name, here the null device). A crash, a sanitizer report, a slow input or a
+// large allocation ends the run and keeps the input that caused it.
+//
+// The inputs are mutated by the structure-aware mutator in hmp_mutator.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include "driver/batch.h"
 #include "hmp/design_reader.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
@@ -19,56 +20,50 @@ namespace {
 
 constexpr const char* kNullDevice = "/dev/null";
 
-struct FuzzFiles {
-    std::string inputPath; // rewritten with every input
-    std::FILE* console = nullptr;
-};
-FuzzFiles files;
-
-void RemoveInputFile() { std::remove(files.inputPath.c_str()); }
-
 [[noreturn]] void Fail(const char* what) {
     std::perror(what);
     std::abort();
 }
 
-void WriteInputFile(const std::uint8_t* data, std::size_t size) {
-    std::FILE* out = std::fopen(files.inputPath.c_str(), "wb");
-    if (out == nullptr) Fail("fuzz input file");
-    if (size > 0 && std::fwrite(data, 1, size, out) != size) Fail("fuzz input file");
-    if (std::fclose(out) != 0) Fail("fuzz input file");
+// A stream whose writes all succeed and go nowhere: formatting still happens in
+// full, as it would for the console, but no byte leaves the process.
+ssize_t DropWrite(void*, const char*, std::size_t size) { return static_cast<ssize_t>(size); }
+
+std::FILE* OpenSink() {
+    cookie_io_functions_t functions{};
+    functions.write = DropWrite;
+    std::FILE* sink = fopencookie(nullptr, "w", functions);
+    if (sink == nullptr) Fail("null stream");
+    return sink;
 }
+
+std::FILE* console = nullptr; // the trace and the fluff echo, for the whole run
+std::FILE* mtf = nullptr;     // every MTF file, one after the other
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char path[] = "/tmp/vorlis-fuzz-XXXXXX";
-    const int descriptor = mkstemp(path);
-    if (descriptor < 0) Fail("mkstemp");
-    close(descriptor);
-    files.inputPath = path;
-    std::atexit(RemoveInputFile);
-
-    files.console = std::fopen(kNullDevice, "w");
-    if (files.console == nullptr) Fail(kNullDevice);
+    console = OpenSink();
+    mtf = OpenSink();
     g_writeFluff = true; // as with "/t": the fluff text is read and written as well
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    WriteInputFile(data, size);
-    std::FILE* in = std::fopen(files.inputPath.c_str(), "rb");
-    if (in == nullptr) Fail("fuzz input file");
-    std::FILE* mtf = std::fopen(kNullDevice, "w");
-    if (mtf == nullptr) Fail(kNullDevice);
-    const long inputSize = MeasureSize(in);
+    // The stream only reads ("rb"), so the fuzzer's bytes are never written to. An
+    // empty input still needs a buffer to stand on.
+    static std::uint8_t emptyInput;
+    void* bytes = size > 0 ? const_cast<std::uint8_t*>(data) : &emptyInput;
+    std::FILE* in = fmemopen(bytes, size, "rb");
+    if (in == nullptr) Fail("fmemopen");
+    // The size a batch measures at the input's end: that of the bytes themselves.
+    const long inputSize = static_cast<long>(size);
 
     MechDesign design{};
-    ReadDesign(in, design, files.console);
-    OutputFile txt; // the null device: no FIFO, and never the input
-    WriteFluffText(in, inputSize, kNullDevice, txt, files.console);
+    ReadDesign(in, design, console);
+    OutputFile txt; // the null device: never the input, and opened plainly
+    WriteFluffText(in, inputSize, kNullDevice, txt, console);
     std::fclose(in);
     WriteMtf(mtf, design);
-    std::fclose(mtf);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hmp/mech_design.h"
@@ -75,6 +76,19 @@ struct Design {
 };
 
 std::string BuildHmp(const Design& design);
+
+// The design whose bytes these are, as far as the builder's fields can say it: every
+// length and count as the file stores it, the texts and entries they cover, the fluff
+// header (up to 9 bytes) and fluff text behind the slot codes. The bytes that the reader
+// does not use all take the value of the first of them (offset 6), so BuildHmp gives the
+// same bytes back but for those. Empty when the file ends before its last slot code.
+std::optional<Design> ParseHmp(std::string_view bytes);
+
+// The design of a file that may end too soon, as far as its bytes go: a text or weapon
+// list that the file cuts short keeps what it holds (its length or count then that of
+// what it holds), and every field whose bytes are missing is zero or empty. BuildHmp
+// lays it out whole. For a file that ParseHmp decodes, the same design.
+Design SalvageHmp(std::string_view bytes);
 
 // The slots of an ordinary biped: actuators, cockpit, engine and gyro in place, the
 // rest empty. Quads use the leg actuators on all four limbs.
