@@ -40,10 +40,6 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine);
 // and the MTF file beside it. Reports what fails on standard output and returns.
 void ConvertFile(const char* path);
 
-// The size of the open input in bytes, measured at its end; leaves it at the start.
-// -1 when it cannot be measured. (ConvertFile has the size from OpenInput.)
-long MeasureSize(std::FILE* in);
-
 // The path with the last four characters of its file name replaced by `extension`
 // (".MTF" or ".TXT"); the directory part is kept whole.
 std::string OutputName(const std::string& path, const char* extension);

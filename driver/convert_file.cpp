@@ -7,13 +7,6 @@
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
 
-long MeasureSize(std::FILE* in) {
-    if (std::fseek(in, 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(in);
-    if (std::fseek(in, 0, SEEK_SET) != 0) return -1;
-    return size;
-}
-
 void ConvertFile(const char* path) {
     std::printf("<%s>\n", DisplayForm(path).c_str());
     const std::string mtfName = OutputName(path, ".MTF");
