@@ -74,7 +74,7 @@ void AppendPieceLists(const std::vector<std::string>& pieces, std::vector<Search
     }
 }
 
-// Standard error says what standard output cannot: that a file specification yields
+// Standard error says what standard output cannot: that a filespec yields
 // no file, or that its directory could not be listed (so that files may be missing
 // from the batch). A search that lists its directory and finds files says nothing.
 void ReportSearch(const InputList& list) {
@@ -117,7 +117,7 @@ std::vector<InputList> ListInputs(const CommandLine& commandLine) {
     std::vector<InputList> lists;
     // The pieces were joined to mend a path that the command line split at its
     // blanks. When that finds nothing, a shell has most likely expanded a wildcard
-    // into several names: each piece is then a file specification of its own.
+    // into several names: each piece is then a filespec of its own.
     SearchResult joined = FindMatches(commandLine.fileSpec);
     if (!joined.entries.empty() || commandLine.pieces.size() < 2) {
         KeepFiles(joined);

@@ -30,7 +30,7 @@ struct InputList {
 };
 
 // Every file to convert, all listed before the first is converted so that the
-// batch's own outputs never become its inputs. One list for each file specification
+// batch's own outputs never become its inputs. One list for each filespec
 // that has the last word (the joined one, or each piece when the fallback splits it),
 // except that pieces of one directory that follow each other and find their files
 // share one list.

@@ -33,7 +33,7 @@ set(CPACK_PACKAGE_VENDOR "the Vorlis authors")
 set(CPACK_PACKAGE_CONTACT "${VORLIS_MAINTAINER}")
 # Lines of at most 79 characters: the package shows each behind one blank.
 set(CPACK_PACKAGE_DESCRIPTION [[
-Vorlis converts every HMP mech design file that a file specification matches
+Vorlis converts every HMP mech design file that a filespec matches
 into an MTF text file beside it, shows a trace of every decoded field on the
 console, and with /t also writes each design's fluff text into a TXT file.]])
 set(CPACK_STRIP_FILES ON)

@@ -26,7 +26,7 @@ struct SearchEntry {
 
 // What one search found.
 struct SearchResult {
-    // The entries of the file specification's directory whose names match its last
+    // The entries of the filespec's directory whose names match its last
     // component, in the order in which the platform's search gives them. "." and ".."
     // may be among them.
     std::vector<SearchEntry> entries;
@@ -37,7 +37,7 @@ struct SearchResult {
 
 SearchResult FindMatches(const std::string& fileSpec);
 
-// One result for each file specification, in their order, each what FindMatches gives
+// One result for each filespec, in their order, each what FindMatches gives
 // for it.
 std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs);
 

@@ -54,12 +54,12 @@ bool FoldedLess(const char* a, const char* b) {
     return static_cast<unsigned char>(FoldCase(*a)) < static_cast<unsigned char>(FoldCase(*b));
 }
 
-// A name as it is, or the pattern of the file specification numbered `spec`.
+// A name as it is, or the pattern of the filespec numbered `index`.
 template <typename PatternOf> const char* TextOf(const char* name, const PatternOf&) {
     return name;
 }
-template <typename PatternOf> const char* TextOf(std::size_t spec, const PatternOf& pattern) {
-    return pattern(spec);
+template <typename PatternOf> const char* TextOf(std::size_t index, const PatternOf& pattern) {
+    return pattern(index);
 }
 
 bool Wanted(const char* name, const char* pattern) {
@@ -82,7 +82,7 @@ std::size_t DirectoryLength(const std::string& fileSpec) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// The file specifications of one directory, split by how they are found in its listing.
+// The filespecs of one directory, split by how they are found in its listing.
 struct DirectorySearch {
     std::string directory;           // the directory part, '/' included; empty for "."
     std::vector<std::size_t> exact;  // without wildcards, in FoldedLess order of pattern
@@ -94,14 +94,14 @@ struct DirectorySearch {
 // system), holds nothing: that is no failure to list it.
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
 
-// Lists `search.directory` once and gives each of its file specifications the entries
+// Lists `search.directory` once and gives each of its filespecs the entries
 // that match the last component, in byte order of their names.
 void ListDirectory(const DirectorySearch& search, std::span<const std::string> fileSpecs,
                    std::vector<SearchResult>& results) {
     const std::size_t patternStart = search.directory.size();
-    const auto pattern = [&](std::size_t spec) { return fileSpecs[spec].c_str() + patternStart; };
+    const auto pattern = [&](std::size_t index) { return fileSpecs[index].c_str() + patternStart; };
     const auto failAll = [&](int error) {
-        for (std::size_t spec : search.listed) results[spec].listError = std::strerror(error);
+        for (std::size_t index : search.listed) results[index].listError = std::strerror(error);
     };
 
     DIR* dir = opendir(search.directory.empty() ? "." : search.directory.c_str());
@@ -118,33 +118,33 @@ void ListDirectory(const DirectorySearch& search, std::span<const std::string> f
         }
         const char* name = entry->d_name;
         int isDirectory = -1; // learnt for the first match only
-        const auto take = [&](std::size_t spec) {
+        const auto take = [&](std::size_t index) {
             if (isDirectory < 0) isDirectory = IsDirectory(*entry, search.directory);
-            results[spec].entries.push_back({name, isDirectory == 1});
+            results[index].entries.push_back({name, isDirectory == 1});
         };
-        // Every specification without wildcards that folds to this name: one lookup.
+        // Every filespec without wildcards that folds to this name: one lookup.
         const auto [first, last] =
             std::equal_range(search.exact.begin(), search.exact.end(), name, [&](auto a, auto b) {
                 return FoldedLess(TextOf(a, pattern), TextOf(b, pattern));
             });
         std::for_each(first, last, take);
-        for (std::size_t spec : search.wild)
-            if (Wanted(name, pattern(spec))) take(spec);
+        for (std::size_t index : search.wild)
+            if (Wanted(name, pattern(index))) take(index);
     }
     closedir(dir);
     // readdir's order is arbitrary; give the batch a stable one.
-    for (std::size_t spec : search.listed)
-        std::sort(results[spec].entries.begin(), results[spec].entries.end(),
+    for (std::size_t index : search.listed)
+        std::sort(results[index].entries.begin(), results[index].entries.end(),
                   [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
 }
 
-// Searches every file specification, listing each directory that they name once.
+// Searches every filespec, listing each directory that they name once.
 std::vector<SearchResult> SearchAll(std::span<const std::string> fileSpecs) {
     std::vector<SearchResult> results(fileSpecs.size());
     std::vector<std::size_t> order(fileSpecs.size());
     std::iota(order.begin(), order.end(), 0);
-    const auto directoryOf = [&](std::size_t spec) {
-        return std::string_view(fileSpecs[spec]).substr(0, DirectoryLength(fileSpecs[spec]));
+    const auto directoryOf = [&](std::size_t index) {
+        return std::string_view(fileSpecs[index]).substr(0, DirectoryLength(fileSpecs[index]));
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return directoryOf(a) < directoryOf(b); });
@@ -155,11 +155,11 @@ std::vector<SearchResult> SearchAll(std::span<const std::string> fileSpecs) {
         DirectorySearch search;
         search.directory = directoryOf(order[begin]);
         for (std::size_t i = begin; i < end; ++i) {
-            const std::size_t spec = order[i];
-            const char* pattern = fileSpecs[spec].c_str() + search.directory.size();
+            const std::size_t index = order[i];
+            const char* pattern = fileSpecs[index].c_str() + search.directory.size();
             if (*pattern == '\0') continue; // names no entry: nothing to look for
-            (HasWildcards(pattern) ? search.wild : search.exact).push_back(spec);
-            search.listed.push_back(spec);
+            (HasWildcards(pattern) ? search.wild : search.exact).push_back(index);
+            search.listed.push_back(index);
         }
         const std::size_t patternStart = search.directory.size();
         std::sort(search.exact.begin(), search.exact.end(), [&](std::size_t a, std::size_t b) {

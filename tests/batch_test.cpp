@@ -95,7 +95,7 @@ TEST(CommandLine, SwitchMayStandAnywhereAndMoreThanOnce) {
         TempDir dir;
         WriteFile(dir.path / "a.hmp", kDesign);
         const auto result = RunVorlis(args, dir.path);
-        // No blank behind the file specification: the path is "a.hmp" alone.
+        // No blank behind the filespec: the path is "a.hmp" alone.
         EXPECT_EQ(PathLines(result.output), std::vector<std::string>{"<a.hmp>"});
         EXPECT_TRUE(fs::exists(dir.path / "a.MTF"));
         EXPECT_TRUE(fs::exists(dir.path / "a.TXT")) << "the switch took effect";
@@ -103,7 +103,7 @@ TEST(CommandLine, SwitchMayStandAnywhereAndMoreThanOnce) {
 }
 
 TEST(CommandLine, OnlyTheExactSwitchCounts) {
-    // "-t", "/T" and "/tx" are file specifications, not the switch.
+    // "-t", "/T" and "/tx" are filespecs, not the switch.
     const char* const lookalikes[] = {"-t", "/T", "/tx"};
     for (const char* lookalike : lookalikes) {
         SCOPED_TRACE(lookalike);
@@ -293,7 +293,7 @@ TEST(Batch, OutputsOfTheBatchNeverBecomeItsInputs) {
     EXPECT_TRUE(fs::exists(dir.path / "a.MTF"));
 }
 
-TEST(Batch, ShellExpandedNamesAreEachAFileSpecification) {
+TEST(Batch, ShellExpandedNamesAreEachAFilespec) {
     // A shell hands over "*.HMP" as several names; their joined text names nothing.
     TempDir dir;
     WriteFile(dir.path / "A.HMP", kDesign);
@@ -341,7 +341,7 @@ TEST(Batch, ShellExpandedFormConvertsWhatTheQuotedFormDoes) {
 
 TEST(Batch, EachShellExpandedNameFindsWhatItWouldFindAlone) {
     // However many names share a directory, each one finds what it would find as the
-    // only file specification: every entry that its letters match in any case, in byte
+    // only filespec: every entry that its letters match in any case, in byte
     // order; the names in argument order, whichever directory they name.
     if (!kPosix) GTEST_SKIP() << "names that differ only in case cannot live side by side";
     TempDir dir;
@@ -367,22 +367,22 @@ TEST(Batch, EachShellExpandedNameFindsWhatItWouldFindAlone) {
     EXPECT_EQ(result.status, 0);
 }
 
-TEST(Search, SeveralSpecificationsAnswerEachAsAlone) {
+TEST(Search, SeveralFilespecsAnswerEachAsAlone) {
     if (!kPosix) GTEST_SKIP() << "the system's search has rules of its own";
     TempDir dir;
     fs::create_directory(dir.path / "sub");
     for (const char* name : {"b.hmp", "B.HMP", "sub/c.hmp"}) WriteFile(dir.path / name, kDesign);
     fs::create_directory(dir.path / "sub" / "d.hmp");
     const std::string base = dir.path.string() + "/";
-    const std::vector<std::string> specs = {base + "sub/*",
-                                            base + "B.hmp",
-                                            base + "sub/",
-                                            base + "none/x",
-                                            base + "b.HMP",
-                                            base + "sub/D.HMP",
-                                            base + std::string(300, 'x') + "/b.hmp"};
-    const std::vector<SearchResult> found = FindMatchesOfEach(specs);
-    ASSERT_EQ(found.size(), specs.size());
+    const std::vector<std::string> fileSpecs = {base + "sub/*",
+                                                base + "B.hmp",
+                                                base + "sub/",
+                                                base + "none/x",
+                                                base + "b.HMP",
+                                                base + "sub/D.HMP",
+                                                base + std::string(300, 'x') + "/b.hmp"};
+    const std::vector<SearchResult> found = FindMatchesOfEach(fileSpecs);
+    ASSERT_EQ(found.size(), fileSpecs.size());
     const std::vector<std::vector<std::pair<std::string, bool>>> expected = {
         {{"c.hmp", false}, {"d.hmp", true}}, // directories are reported as such
         {{"B.HMP", false}, {"b.hmp", false}},
@@ -392,8 +392,8 @@ TEST(Search, SeveralSpecificationsAnswerEachAsAlone) {
         {{"d.hmp", true}},
         {}, // a name too long for the system cannot be a directory: no failure either
     };
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        SCOPED_TRACE(specs[i]);
+    for (std::size_t i = 0; i < fileSpecs.size(); ++i) {
+        SCOPED_TRACE(fileSpecs[i]);
         std::vector<std::pair<std::string, bool>> entries;
         for (const SearchEntry& entry : found[i].entries)
             entries.emplace_back(entry.name, entry.isDirectory);
@@ -494,7 +494,7 @@ TEST(Batch, FailureOnOneFileDoesNotStopTheNext) {
     EXPECT_EQ(result.status, 0);
 }
 
-TEST(Batch, EveryFileSpecificationIsListedBeforeTheFirstConversion) {
+TEST(Batch, EveryFilespecIsListedBeforeTheFirstConversion) {
     // "a.hmp *" names nothing, so each piece is searched; "*" must not see the a.MTF and
     // a.TXT that converting the first piece writes.
     TempDir dir;

@@ -1,6 +1,6 @@
 // The words a new user tries first. Alone, "--help", "-h", "-?" and "/?" show the usage
 // screen and "--version" shows "vorlis VERSION"; anywhere else, or beside any other
-// argument, they are file specifications like every other argument.
+// argument, they are filespecs like every other argument.
 
 #include <filesystem>
 #include <regex>
@@ -30,7 +30,7 @@ const std::string kUsageScreen = test_files::UsageScreen();
 const char* const kWordsThatCanBeFileNames[] = {"--help", "-h", "--version"};
 
 // A directory that holds a design under each of those names, so that a word taken as
-// a file specification would show up as a conversion.
+// a filespec would show up as a conversion.
 void AddDesignsNamedLikeTheWords(const fs::path& dir) {
     for (const char* name : kWordsThatCanBeFileNames) WriteFile(dir / name, kDesign);
 }
@@ -59,10 +59,10 @@ TEST(FirstContact, VersionAloneShowsOneLineWithTheProjectVersion) {
     EXPECT_FALSE(fs::exists(dir.path / "--ver.MTF")) << "\"--version\" was not converted";
 }
 
-// With anything beside it a word is a file specification: the joined text first, then
+// With anything beside it a word is a filespec: the joined text first, then
 // (as it finds nothing) each piece. The outputs lose the last four characters of the
 // name: "--help" gives "--.MTF", "--version" gives "--ver.MTF", "-h" gives ".MTF".
-TEST(FirstContact, AWordBesideOtherArgumentsIsAFileSpecification) {
+TEST(FirstContact, AWordBesideOtherArgumentsIsAFilespec) {
     const struct {
         std::vector<std::string> args;
         std::vector<std::string> paths; // the path lines, in order
@@ -97,13 +97,13 @@ TEST(FirstContact, AFileNamedLikeAWordIsReachedThroughItsDirectory) {
     EXPECT_TRUE(fs::exists(dir.path / ".MTF")) << "the name \"-h\" leaves nothing before .MTF";
 }
 
-// Exactly these words: another spelling is a file specification.
-TEST(FirstContact, LookAlikesAreFileSpecifications) {
+// Exactly these words: another spelling is a filespec.
+TEST(FirstContact, LookAlikesAreFilespecs) {
     for (const char* lookalike : {"-H", "--HELP", "-help", "--Version", "-v"}) {
         SCOPED_TRACE(lookalike);
         TempDir dir; // holds no file of that name
         const auto result = RunVorlis({lookalike}, dir.path);
-        EXPECT_EQ(result.output, "") << "a file specification that matches nothing";
+        EXPECT_EQ(result.output, "") << "a filespec that matches nothing";
         EXPECT_EQ(result.status, 0);
     }
 }

@@ -1,8 +1,8 @@
-// Standard error says what standard output cannot: a file specification that yields no
+// Standard error says what standard output cannot: a filespec that yields no
 // file to convert, or a directory that cannot be listed. Standard output stays as it
-// was (nothing at all for a specification without matches), a batch that finds its
+// was (nothing at all for a filespec without matches), a batch that finds its
 // files writes nothing to standard error, and the exit status stays 0. Expected lines
-// follow the two forms `vorlis: no file matches "SPEC"` and `vorlis: cannot list "DIR":
+// follow the two forms `vorlis: no file matches "FILESPEC"` and `vorlis: cannot list "DIR":
 // REASON`, with the directory part as given ("." for none).
 
 #include <algorithm>
@@ -38,8 +38,8 @@ std::string Native(std::string path) {
     return path;
 }
 
-std::string NoFileMatches(const std::string& spec) {
-    return PlatformText("vorlis: no file matches \"" + spec + "\"\n");
+std::string NoFileMatches(const std::string& fileSpec) {
+    return PlatformText("vorlis: no file matches \"" + fileSpec + "\"\n");
 }
 
 // A directory with one design (A.HMP), a subdirectory (sub) and a plain file that a
@@ -50,7 +50,7 @@ void MakeTree(const fs::path& dir) {
     WriteFile(dir / "plain.txt", "not a directory");
 }
 
-TEST(StandardError, OneLineForEachSpecificationThatFindsNoFile) {
+TEST(StandardError, OneLineForEachFilespecThatFindsNoFile) {
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -70,12 +70,12 @@ TEST(StandardError, OneLineForEachSpecificationThatFindsNoFile) {
          NoFileMatches(Native("plain.txt|*.HMP")),
          false},
         // The joined "My Mech" finds nothing, so each piece has the last word on its files.
-        {"each piece of a split specification",
+        {"each piece of a split filespec",
          {"My", "Mech"},
          NoFileMatches("My") + NoFileMatches("Mech"),
          false},
         {"only the piece without files", {"A.HMP", "B.HMP"}, NoFileMatches("B.HMP"), true},
-        {"no specification at all", {"/t"}, NoFileMatches(""), false},
+        {"no filespec at all", {"/t"}, NoFileMatches(""), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,7 +121,7 @@ TEST(StandardError, DirectoryThatCannotBeListed) {
 }
 
 // The listing error of a piece is reported for that piece; the other pieces convert.
-TEST(StandardError, ListingErrorOfOnePieceOfASplitSpecification) {
+TEST(StandardError, ListingErrorOfOnePieceOfASplitFilespec) {
     if (!kPosix) GTEST_SKIP() << "needs a loop of symbolic links";
 #ifndef _WIN32
     TempDir dir;

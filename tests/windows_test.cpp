@@ -353,7 +353,7 @@ TEST(WindowsNames, EachUnicodeNameGetsItsOwnMtfFile) {
     }
 }
 
-// The directory of the file specification is the one named, not the one that a
+// The directory of the filespec is the one named, not the one that a
 // best-fit ANSI form of it names (Ω would become O); pieces of a path that the
 // command line split at a blank are joined again.
 TEST(WindowsNames, UnicodeDirectoryArgumentIsSearchedNotItsLookAlike) {
