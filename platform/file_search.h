@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The program's arguments, argument 0 first, in the open form. `argc` and `argv` are
@@ -95,7 +96,7 @@ char PathSeparator();
 // Where the last `count` characters of `name` begin, in bytes; 0 when it has no more
 // than `count`. A character is a byte off Windows and a whole Unicode character on
 // Windows, so that a name never loses half of one.
-std::size_t LastCharactersStart(const std::string& name, std::size_t count);
+std::size_t LastCharactersStart(std::string_view name, std::size_t count);
 
 // `path` as the console shows it. Off Windows the bytes as they are; on Windows the
 // text in the ANSI code page, with '?' for a character that the code page lacks. For

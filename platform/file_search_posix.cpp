@@ -254,7 +254,7 @@ std::FILE* OpenOutput(const std::string& path, OutputFile& output) {
 
 char PathSeparator() { return '/'; }
 
-std::size_t LastCharactersStart(const std::string& name, std::size_t count) {
+std::size_t LastCharactersStart(std::string_view name, std::size_t count) {
     return name.size() <= count ? 0 : name.size() - count;
 }
 

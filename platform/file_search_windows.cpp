@@ -371,7 +371,7 @@ std::FILE* OpenOutput(const std::string& path, OutputFile&) {
 char PathSeparator() { return '\\'; }
 
 // A byte 10xxxxxx continues a character; any other byte begins one.
-std::size_t LastCharactersStart(const std::string& name, std::size_t count) {
+std::size_t LastCharactersStart(std::string_view name, std::size_t count) {
     std::size_t start = name.size();
     for (std::size_t found = 0; found < count; ++found) {
         if (start == 0) return 0;
