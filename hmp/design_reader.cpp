@@ -6,6 +6,7 @@
 
 #include "hmp/byte_reader.h"
 #include "hmp/enum_text.h"
+#include "hmp/slot_lines.h"
 #include "tables/code_tables.h"
 
 namespace {
@@ -104,9 +105,11 @@ void ReadBattleValues(std::FILE* in, MechDesign& design, std::FILE* trace) {
     design.cost = static_cast<std::int32_t>(U32At(block + 4));
     // block + 8 to + 29 and + 32, + 33 are not used
     const std::uint16_t bf2Length = U16At(block + 30);
-    std::fprintf(trace, "Cost:%i\n", static_cast<int>(design.cost));
-    std::fprintf(trace, "Rules Level: %i\n", design.rulesLevel);
-    std::fprintf(trace, "Year/Era: %i\n", design.era);
+    std::fprintf(trace,
+                 "Cost:%i\n"
+                 "Rules Level: %i\n"
+                 "Year/Era: %i\n",
+                 static_cast<int>(design.cost), design.rulesLevel, design.era);
 
     for (int i = 0; i < 6; ++i) {
         char* value = design.bf2Values[i];
@@ -147,9 +150,11 @@ void ReadChassis(std::FILE* in, MechDesign& design, std::FILE* trace) {
     TraceLineFor(trace, kStructureLines, design.structureType);
     std::fprintf(trace, "Engine Rating: %i\n", design.engineRating);
     TraceLineFor(trace, kEngineLines, design.engineType);
-    std::fprintf(trace, "WalkMP: %i\n", design.walkMP);
-    std::fprintf(trace, "JumpMP: %i\n", design.jumpMP);
-    std::fprintf(trace, "Heatsinks: %i\n", design.heatSinkCount);
+    std::fprintf(trace,
+                 "WalkMP: %i\n"
+                 "JumpMP: %i\n"
+                 "Heatsinks: %i\n",
+                 design.walkMP, design.jumpMP, design.heatSinkCount);
     if (const char* line = HeatSinkLine(design.heatSinkType)) std::fputs(line, trace);
     TraceLineFor(trace, kArmorLines, design.armorType);
 }
@@ -217,24 +222,14 @@ void ReadWeapons(std::FILE* in, MechDesign& design, std::FILE* trace) {
     std::fputs("\nCritical Slots:\n\n", trace);
 }
 
-// A name on a line of its own: a plain write, no format to parse.
-void PutLine(const std::string& text, std::FILE* out) {
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::putc('\n', out);
-}
-
 // Eight blocks of twelve codes, in the file's location order.
 void ReadCriticalSlots(std::FILE* in, MechDesign& design, std::FILE* trace) {
     for (int location = 0; location < LocationCount; ++location) {
         std::uint8_t block[4 * kSlotsPerLocation];
         ReadBytes(in, block, sizeof block);
         SlotCode* slots = SlotsOf(design, static_cast<Location>(location));
-        std::fputs(kLocationHeading[location], trace);
-        for (int slot = 0; slot < kSlotsPerLocation; ++slot) {
-            slots[slot] = U32At(block + 4 * slot);
-            PutLine(EquipmentName(slots[slot]), trace);
-        }
-        std::fputc('\n', trace);
+        for (int slot = 0; slot < kSlotsPerLocation; ++slot) slots[slot] = U32At(block + 4 * slot);
+        PutSlotSection(trace, static_cast<Location>(location), slots);
     }
 }
 
@@ -257,8 +252,11 @@ void ReadDesign(std::FILE* in, MechDesign& design, std::FILE* trace) {
     TraceLineFor(trace, kDesignTypeLines, design.designType);
     const std::uint8_t* clan = design.clanFactionFlags;
     const std::uint8_t* is = design.isFactionFlags;
-    std::fprintf(trace, "Clan Flags: %s\n", ClanFactions(clan[0], clan[1], clan[2]).c_str());
-    std::fprintf(trace, "IS Flags: %s\n", InnerSphereFactions(is[0], is[1], is[2]).c_str());
+    std::fprintf(trace,
+                 "Clan Flags: %s\n"
+                 "IS Flags: %s\n",
+                 ClanFactions(clan[0], clan[1], clan[2]).c_str(),
+                 InnerSphereFactions(is[0], is[1], is[2]).c_str());
 
     ReadNames(in, design, trace);
     ReadBattleValues(in, design, trace);
@@ -267,6 +265,5 @@ void ReadDesign(std::FILE* in, MechDesign& design, std::FILE* trace) {
     ReadWeapons(in, design, trace);
     ReadCriticalSlots(in, design, trace);
 
-    std::fprintf(trace, "Tonnage:%i\n", design.tonnage);
-    std::fputc('\n', trace);
+    std::fprintf(trace, "Tonnage:%i\n\n", design.tonnage);
 }

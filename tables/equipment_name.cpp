@@ -1,6 +1,5 @@
 #include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "hmp/mech_design.h"
 #include "tables/code_tables.h"
@@ -36,21 +35,15 @@ const EquipmentRow* FindRow(bool innerSphere, std::uint16_t item) {
     return innerSphere ? &kInnerSphereList[row] : &kClanList[row];
 }
 
-// The name with a suffix behind it, built in one allocation.
-std::string Suffixed(const char* name, const char* suffix) {
-    const std::size_t nameLength = std::strlen(name);
-    const std::size_t suffixLength = std::strlen(suffix);
-    std::string text;
-    text.reserve(nameLength + suffixLength);
-    text.append(name, nameLength).append(suffix, suffixLength);
-    return text;
+// A weapon mounted to fire backwards is marked as such behind its name.
+void AppendWeaponName(std::string& text, const char* name, bool rear) {
+    text += name;
+    if (rear) text += " (R)";
 }
-
-std::string RearName(const char* name, bool rear) { return rear ? Suffixed(name, " (R)") : name; }
 
 } // namespace
 
-std::string EquipmentName(std::uint32_t code) {
+void AppendEquipmentName(std::string& text, std::uint32_t code) {
     const bool rear = (code & kRearFlag) != 0;
     const std::uint32_t reduced = code & ~kRearFlag;
     const auto item = static_cast<std::uint16_t>(reduced & 0xFFFF);
@@ -59,20 +52,31 @@ std::string EquipmentName(std::uint32_t code) {
     if (row == nullptr) {
         std::snprintf(number, sizeof number, "UnknownWeaponType(0x%x)",
                       static_cast<unsigned>(reduced));
-        return number;
+        text += number;
+        return;
     }
     switch (row->kind) {
     case ItemWeapon:
-        return RearName(row->name, rear);
+        AppendWeaponName(text, row->name, rear);
+        return;
     case ItemSplitWeapon:
-        return RearName((code & kSplitBits) != 0 ? row->splitName : row->name, rear);
+        AppendWeaponName(text, (code & kSplitBits) != 0 ? row->splitName : row->name, rear);
+        return;
     case ItemCountedAmmo:
         std::snprintf(number, sizeof number, " (%u)",
                       static_cast<unsigned>((code & kCountMask) >> 16));
-        return Suffixed(row->name, number);
+        text += row->name;
+        text += number;
+        return;
     case ItemPlain:
     case ItemAmmo:
         break;
     }
-    return row->name;
+    text += row->name;
+}
+
+std::string EquipmentName(std::uint32_t code) {
+    std::string name;
+    AppendEquipmentName(name, code);
+    return name;
 }

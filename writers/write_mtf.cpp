@@ -3,6 +3,7 @@
 #include "writers/write_mtf.h"
 
 #include "hmp/enum_text.h"
+#include "hmp/slot_lines.h"
 #include "tables/code_tables.h"
 
 namespace {
@@ -86,39 +87,31 @@ void WriteWeapons(std::FILE* out, const MechDesign& design) {
     }
 }
 
-// A name on a line of its own: a plain write, no format to parse.
-void PutLine(const std::string& text, std::FILE* out) {
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::putc('\n', out);
-}
-
 void WriteCriticalSlots(std::FILE* out, const MechDesign& design) {
-    for (Location location : kMtfSlotOrder) {
-        std::fputs(kLocationHeading[location], out);
-        const SlotCode* slots = SlotsOf(design, location);
-        for (int slot = 0; slot < kSlotsPerLocation; ++slot)
-            PutLine(EquipmentName(slots[slot]), out);
-        std::fputc('\n', out);
-    }
+    for (Location location : kMtfSlotOrder)
+        PutSlotSection(out, location, SlotsOf(design, location));
 }
 
 } // namespace
 
 void WriteMtf(std::FILE* out, const MechDesign& design) {
-    std::fputs("Version:1.0\n", out);
-    std::fprintf(out, "%s\n", design.mechName);
-    std::fprintf(out, "%s\n", design.modelName);
-    std::fputc('\n', out);
+    std::fprintf(out,
+                 "Version:1.0\n"
+                 "%s\n"
+                 "%s\n"
+                 "\n",
+                 design.mechName, design.modelName);
 
     PutLineFor(out, kConfigLines, design.config);
     // There is no Mixed line: every tech base but the Inner Sphere's is written as Clan.
     std::fputs(g_techBase == TechInnerSphere ? "TechBase:Inner Sphere\n" : "TechBase:Clan\n", out);
-    std::fprintf(out, "Era:%i\n", design.era);
-    std::fprintf(out, "Rules Level:%i\n", design.rulesLevel);
-    std::fputc('\n', out);
-
-    std::fprintf(out, "Mass:%i\n", design.tonnage);
-    std::fprintf(out, "Engine:%i ", design.engineRating);
+    std::fprintf(out,
+                 "Era:%i\n"
+                 "Rules Level:%i\n"
+                 "\n"
+                 "Mass:%i\n"
+                 "Engine:%i ",
+                 design.era, design.rulesLevel, design.tonnage, design.engineRating);
     EndLineWith(out, TextFor(kEngineTexts, design.engineType));
     PutLineFor(out, kStructureLines, design.structureType);
     std::fputs("Myomer:", out);
@@ -127,25 +120,32 @@ void WriteMtf(std::FILE* out, const MechDesign& design) {
 
     std::fprintf(out, "Heat Sinks:%i ", design.heatSinkCount);
     EndLineWith(out, HeatSinkText(design.heatSinkType));
-    std::fprintf(out, "Walk MP:%i\n", design.walkMP);
-    std::fprintf(out, "Jump MP:%i\n", design.jumpMP);
-    std::fputc('\n', out);
+    std::fprintf(out,
+                 "Walk MP:%i\n"
+                 "Jump MP:%i\n"
+                 "\n",
+                 design.walkMP, design.jumpMP);
 
     const std::uint16_t* front = design.armor;
     std::fputs("Armor:", out);
     EndLineWith(out, TextFor(kArmorTexts, design.armorType));
-    std::fprintf(out, "LA Armor:%i\n", front[LeftArm]);
-    std::fprintf(out, "RA Armor:%i\n", front[RightArm]);
-    std::fprintf(out, "LT Armor:%i\n", front[LeftTorso]);
-    std::fprintf(out, "RT Armor:%i\n", front[RightTorso]);
-    std::fprintf(out, "CT Armor:%i\n", front[CenterTorso]);
-    std::fprintf(out, "HD Armor:%i\n", front[Head]);
-    std::fprintf(out, "LL Armor:%i\n", front[LeftLeg]);
-    std::fprintf(out, "RL Armor:%i\n", front[RightLeg]);
-    std::fprintf(out, "RTL Armor:%i\n", design.rearArmor[RearLeftTorso]);
-    std::fprintf(out, "RTR Armor:%i\n", design.rearArmor[RearRightTorso]);
-    std::fprintf(out, "RTC Armor:%i\n", design.rearArmor[RearCenterTorso]);
-    std::fputc('\n', out);
+    const std::uint16_t* rear = design.rearArmor;
+    std::fprintf(out,
+                 "LA Armor:%i\n"
+                 "RA Armor:%i\n"
+                 "LT Armor:%i\n"
+                 "RT Armor:%i\n"
+                 "CT Armor:%i\n"
+                 "HD Armor:%i\n"
+                 "LL Armor:%i\n"
+                 "RL Armor:%i\n"
+                 "RTL Armor:%i\n"
+                 "RTR Armor:%i\n"
+                 "RTC Armor:%i\n"
+                 "\n",
+                 front[LeftArm], front[RightArm], front[LeftTorso], front[RightTorso],
+                 front[CenterTorso], front[Head], front[LeftLeg], front[RightLeg],
+                 rear[RearLeftTorso], rear[RearRightTorso], rear[RearCenterTorso]);
 
     WriteWeapons(out, design);
     std::fputc('\n', out);

@@ -1,0 +1,16 @@
+#include "hmp/slot_lines.h"
+
+#include <string>
+
+#include "tables/code_tables.h"
+
+void PutSlotSection(std::FILE* out, Location location, const SlotCode* slots) {
+    std::string lines = kLocationHeading[location];
+    lines.reserve(512); // twelve names of ordinary length without growing again
+    for (int slot = 0; slot < kSlotsPerLocation; ++slot) {
+        AppendEquipmentName(lines, slots[slot]);
+        lines += '\n';
+    }
+    lines += '\n';
+    std::fwrite(lines.data(), 1, lines.size(), out);
+}
