@@ -1,8 +1,9 @@
 #include "driver/batch.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <string_view>
 
 #include "platform/file_search.h"
 #include "writers/write_fluff_text.h"
@@ -24,54 +25,47 @@ void PrintUsage() {
                stdout);
 }
 
-std::string DirectoryPart(const std::string& fileSpec) {
+std::string_view DirectoryPart(std::string_view fileSpec) {
     const std::size_t separator = fileSpec.rfind(PathSeparator());
-    return separator == std::string::npos ? "" : fileSpec.substr(0, separator + 1);
+    return separator == std::string_view::npos ? "" : fileSpec.substr(0, separator + 1);
 }
 
 // Leaves only the files among a search's entries: no directory, no "." or "..".
-void KeepFiles(SearchResult& found) {
-    std::erase_if(found.entries, [](const SearchEntry& entry) {
+void KeepFiles(std::vector<SearchEntry>& entries) {
+    std::erase_if(entries, [](const SearchEntry& entry) {
         return entry.isDirectory || entry.name == "." || entry.name == "..";
     });
 }
 
-// Whether a search has nothing to report: its directory was listed whole and it found
+// Whether a list has nothing to report: its directory was listed whole and it found
 // files.
-bool IsQuiet(const SearchResult& found) {
-    return found.listError.empty() && !found.entries.empty();
-}
-bool IsQuiet(const InputList& list) { return list.listError.empty() && !list.files.empty(); }
+bool IsQuiet(const InputList& list) { return list.listError.empty() && list.end > list.begin; }
 
-// The files that `fileSpec` found, and why its directory was not listed whole.
-InputList ListOf(const std::string& fileSpec, SearchResult&& found) {
-    return {fileSpec, DirectoryPart(fileSpec), std::move(found.entries),
-            std::move(found.listError)};
-}
-
-// The lists of the pieces of a command line, each searched on its own. Pieces of one
-// directory that follow each other and are quiet share one list, sized once, so that a
-// batch of shell-expanded names holds one list of its files, not one list per name.
-void AppendPieceLists(const std::vector<std::string>& pieces, std::vector<SearchResult>& found,
-                      std::vector<InputList>& lists) {
-    for (SearchResult& result : found) KeepFiles(result);
-    for (std::size_t first = 0; first < found.size();) {
-        InputList list = ListOf(pieces[first], std::move(found[first]));
-        std::size_t end = first + 1;
-        std::size_t files = list.files.size();
-        if (IsQuiet(list))
-            while (end < found.size() && IsQuiet(found[end]) &&
-                   DirectoryPart(pieces[end]) == list.directory)
-                files += found[end++].entries.size();
-        list.files.reserve(files);
-        for (std::size_t piece = first + 1; piece < end; ++piece) {
-            std::vector<SearchEntry> entries = std::move(found[piece].entries);
-            list.files.insert(list.files.end(), std::make_move_iterator(entries.begin()),
-                              std::make_move_iterator(entries.end()));
+// The lists of the pieces of a command line, searched together. Pieces of one directory
+// that follow each other and are quiet share one list, so that a batch of shell-expanded
+// names holds one list of its files, not one list per name.
+std::vector<InputList> PieceLists(const std::vector<const char*>& pieces, SearchResults& found) {
+    std::vector<InputList> lists;
+    std::size_t next = 0;  // the first entry that no list holds yet
+    std::size_t error = 0; // the first list error not yet given to a list
+    for (std::uint32_t piece = 0; piece < pieces.size(); ++piece) {
+        InputList list;
+        list.begin = next;
+        while (next < found.entries.size() && found.entries[next].fileSpec == piece) ++next;
+        list.end = next;
+        if (error < found.listErrors.size() && found.listErrors[error].first == piece)
+            list.listError = std::move(found.listErrors[error++].second);
+        const std::string_view directory = DirectoryPart(pieces[piece]);
+        if (IsQuiet(list) && !lists.empty() && IsQuiet(lists.back()) &&
+            lists.back().directory == directory) {
+            lists.back().end = list.end;
+            continue;
         }
+        list.fileSpec = pieces[piece];
+        list.directory = directory;
         lists.push_back(std::move(list));
-        first = end;
     }
+    return lists;
 }
 
 // Standard error says what standard output cannot: that a filespec yields
@@ -113,20 +107,25 @@ CommandLine ParseArguments(int argc, char** argv) {
     return commandLine;
 }
 
-std::vector<InputList> ListInputs(const CommandLine& commandLine) {
-    std::vector<InputList> lists;
+BatchInputs ListInputs(const CommandLine& commandLine) {
+    BatchInputs batch;
     // The pieces were joined to mend a path that the command line split at its
     // blanks. When that finds nothing, a shell has most likely expanded a wildcard
     // into several names: each piece is then a filespec of its own.
     SearchResult joined = FindMatches(commandLine.fileSpec);
     if (!joined.entries.empty() || commandLine.pieces.size() < 2) {
-        KeepFiles(joined);
-        lists.push_back(ListOf(commandLine.fileSpec, std::move(joined)));
-        return lists;
+        KeepFiles(joined.entries);
+        batch.lists.push_back({commandLine.fileSpec,
+                               std::string(DirectoryPart(commandLine.fileSpec)), 0,
+                               joined.entries.size(), std::move(joined.listError)});
+        batch.files = std::move(joined.entries);
+        return batch;
     }
-    std::vector<SearchResult> found = FindMatchesOfEach(commandLine.pieces);
-    AppendPieceLists(commandLine.pieces, found, lists);
-    return lists;
+    SearchResults found = FindMatchesOfEach(commandLine.pieces);
+    KeepFiles(found.entries);
+    batch.lists = PieceLists(commandLine.pieces, found);
+    batch.files = std::move(found.entries);
+    return batch;
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -140,12 +139,12 @@ int RunCommandLine(int argc, char** argv) {
         std::printf("vorlis %s\n", VORLIS_VERSION);
         return 0;
     }
-    const CommandLine commandLine = ParseArguments(argc, argv);
+    const BatchInputs batch = ListInputs(ParseArguments(argc, argv));
     // Each path is built only when its turn comes: a batch holds no more than the names.
-    for (const InputList& list : ListInputs(commandLine)) {
+    for (const InputList& list : batch.lists) {
         ReportSearch(list);
-        for (const SearchEntry& file : list.files)
-            ConvertFile((list.directory + file.name).c_str());
+        for (std::size_t file = list.begin; file < list.end; ++file)
+            ConvertFile((list.directory + batch.files[file].name).c_str());
     }
     return 0;
 }

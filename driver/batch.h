@@ -16,25 +16,30 @@ int RunCommandLine(int argc, char** argv);
 // The non-switch arguments joined by single blanks (each "/t" sets g_writeFluff).
 struct CommandLine {
     std::string fileSpec;
-    std::vector<std::string> pieces; // the non-switch arguments, in order
+    std::vector<const char*> pieces; // the non-switch arguments, in order: argv's own
 };
 CommandLine ParseArguments(int argc, char** argv);
 
 // The files that one search found: its directory part, which each path begins with,
-// and the files among its matches, in the search's order.
+// and where its files stand among the batch's.
 struct InputList {
     std::string fileSpec; // as searched
     std::string directory;
-    std::vector<SearchEntry> files;
+    std::size_t begin = 0; // its files are the batch's from `begin` up to `end`, in the
+    std::size_t end = 0;   // search's order
     std::string listError; // why the directory was not listed whole; empty when it was
 };
 
 // Every file to convert, all listed before the first is converted so that the
-// batch's own outputs never become its inputs. One list for each filespec
-// that has the last word (the joined one, or each piece when the fallback splits it),
-// except that pieces of one directory that follow each other and find their files
-// share one list.
-std::vector<InputList> ListInputs(const CommandLine& commandLine);
+// batch's own outputs never become its inputs, and the lists that they came from.
+struct BatchInputs {
+    std::vector<SearchEntry> files;
+    // One list for each filespec that has the last word (the joined one, or each piece
+    // when the fallback splits it), except that pieces of one directory that follow
+    // each other and find their files share one list.
+    std::vector<InputList> lists;
+};
+BatchInputs ListInputs(const CommandLine& commandLine);
 
 // Converts the file at `path`: the path line, the trace, the fluff text with "/t",
 // and the MTF file beside it. Reports what fails on standard output and returns.

@@ -12,17 +12,32 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-// The program's arguments, argument 0 first, in the open form. `argc` and `argv` are
-// main's; a platform whose own command line is wider than them reads that instead.
-std::vector<std::string> ProgramArguments(int argc, char** argv);
+// The program's arguments in the open form, laid out as main's are: `count` of them,
+// argument 0 first, then a null pointer.
+struct ProgramArguments {
+    int count = 0;
+    char** values = nullptr;
+    // Where a platform whose own command line is wider than main's arguments keeps
+    // those it rebuilt from it; empty where main's are used as they are.
+    std::vector<std::string> rebuilt;
+    std::vector<char*> pointers;
+};
+// `argc` and `argv` are main's; they stay in use, uncopied, wherever they are already
+// in the open form.
+ProgramArguments ReadProgramArguments(int argc, char** argv);
 
 struct SearchEntry {
     std::string name; // within its directory, without any directory part (open form)
-    bool isDirectory;
+    // In a search of several filespecs, the number of the one that it matches (0 for
+    // the first); 0 in a search of one.
+    std::uint32_t fileSpec = 0;
+    bool isDirectory = false;
 };
 
 // What one search found.
@@ -38,9 +53,18 @@ struct SearchResult {
 
 SearchResult FindMatches(const std::string& fileSpec);
 
-// One result for each filespec, in their order, each what FindMatches gives
-// for it.
-std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs);
+// What a search of several filespecs found, in one list for all of them, so that a
+// batch of a shell's many names costs one entry per file and no more.
+struct SearchResults {
+    // The matches of each filespec in turn, in the filespecs' order, each filespec's
+    // what FindMatches gives for it.
+    std::vector<SearchEntry> entries;
+    // Why a filespec's directory could not be listed, or not to its end: the number of
+    // the filespec and the reason, for those filespecs only, in their order.
+    std::vector<std::pair<std::uint32_t, std::string>> listErrors;
+};
+
+SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs);
 
 // What tells one file from every other: the same for every name that leads to it.
 struct FileIdentity {

@@ -58,7 +58,7 @@ bool FoldedLess(const char* a, const char* b) {
 template <typename PatternOf> const char* TextOf(const char* name, const PatternOf&) {
     return name;
 }
-template <typename PatternOf> const char* TextOf(std::size_t index, const PatternOf& pattern) {
+template <typename PatternOf> const char* TextOf(std::uint32_t index, const PatternOf& pattern) {
     return pattern(index);
 }
 
@@ -77,31 +77,33 @@ bool IsDirectory(const dirent& entry, const std::string& directory) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode); // follows links
 }
 
-std::size_t DirectoryLength(const std::string& fileSpec) {
+std::size_t DirectoryLength(std::string_view fileSpec) {
     const std::size_t slash = fileSpec.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
+    return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-// The filespecs of one directory, split by how they are found in its listing.
+// The filespecs of one directory, by their numbers, split by how they are found in its
+// listing.
 struct DirectorySearch {
-    std::string directory;           // the directory part, '/' included; empty for "."
-    std::vector<std::size_t> exact;  // without wildcards, in FoldedLess order of pattern
-    std::vector<std::size_t> wild;   // with wildcards
-    std::vector<std::size_t> listed; // both, in their order on the command line
+    std::string directory;                // the directory part, '/' included; empty for "."
+    std::span<const std::uint32_t> exact; // without wildcards, in FoldedLess order of pattern
+    std::span<const std::uint32_t> wild;  // with wildcards
 };
 
 // A directory that is not there, or that cannot be there (a name too long for the
 // system), holds nothing: that is no failure to list it.
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
 
-// Lists `search.directory` once and gives each of its filespecs the entries
-// that match the last component, in byte order of their names.
-void ListDirectory(const DirectorySearch& search, std::span<const std::string> fileSpecs,
-                   std::vector<SearchResult>& results) {
+// Lists `search.directory` once and adds, for each of its filespecs, the entries that
+// match the last component.
+void ListDirectory(const DirectorySearch& search, std::span<const char* const> fileSpecs,
+                   SearchResults& results) {
     const std::size_t patternStart = search.directory.size();
-    const auto pattern = [&](std::size_t index) { return fileSpecs[index].c_str() + patternStart; };
+    const auto pattern = [&](std::uint32_t index) { return fileSpecs[index] + patternStart; };
     const auto failAll = [&](int error) {
-        for (std::size_t index : search.listed) results[index].listError = std::strerror(error);
+        for (std::span<const std::uint32_t> numbers : {search.exact, search.wild})
+            for (std::uint32_t index : numbers)
+                results.listErrors.emplace_back(index, std::strerror(error));
     };
 
     DIR* dir = opendir(search.directory.empty() ? "." : search.directory.c_str());
@@ -118,9 +120,9 @@ void ListDirectory(const DirectorySearch& search, std::span<const std::string> f
         }
         const char* name = entry->d_name;
         int isDirectory = -1; // learnt for the first match only
-        const auto take = [&](std::size_t index) {
+        const auto take = [&](std::uint32_t index) {
             if (isDirectory < 0) isDirectory = IsDirectory(*entry, search.directory);
-            results[index].entries.push_back({name, isDirectory == 1});
+            results.entries.push_back({name, index, isDirectory == 1});
         };
         // Every filespec without wildcards that folds to this name: one lookup.
         const auto [first, last] =
@@ -128,61 +130,81 @@ void ListDirectory(const DirectorySearch& search, std::span<const std::string> f
                 return FoldedLess(TextOf(a, pattern), TextOf(b, pattern));
             });
         std::for_each(first, last, take);
-        for (std::size_t index : search.wild)
+        for (std::uint32_t index : search.wild)
             if (Wanted(name, pattern(index))) take(index);
     }
     closedir(dir);
-    // readdir's order is arbitrary; give the batch a stable one.
-    for (std::size_t index : search.listed)
-        std::sort(results[index].entries.begin(), results[index].entries.end(),
-                  [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
 }
 
 // Searches every filespec, listing each directory that they name once.
-std::vector<SearchResult> SearchAll(std::span<const std::string> fileSpecs) {
-    std::vector<SearchResult> results(fileSpecs.size());
-    std::vector<std::size_t> order(fileSpecs.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto directoryOf = [&](std::size_t index) {
-        return std::string_view(fileSpecs[index]).substr(0, DirectoryLength(fileSpecs[index]));
+SearchResults SearchAll(std::span<const char* const> fileSpecs) {
+    const auto directoryOf = [&](std::uint32_t index) {
+        const std::string_view fileSpec = fileSpecs[index];
+        return fileSpec.substr(0, DirectoryLength(fileSpec));
     };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return directoryOf(a) < directoryOf(b); });
+    const auto patternOf = [&](std::uint32_t index) {
+        return fileSpecs[index] + directoryOf(index).size();
+    };
+    const auto isWild = [&](std::uint32_t index) { return HasWildcards(patternOf(index)); };
 
+    // The numbers of the filespecs grouped by directory; in each group those without
+    // wildcards first, in FoldedLess order. One whose last component is empty names no
+    // entry: there is nothing to look for.
+    std::vector<std::uint32_t> order(fileSpecs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::erase_if(order, [&](std::uint32_t index) { return *patternOf(index) == '\0'; });
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (directoryOf(a) != directoryOf(b)) return directoryOf(a) < directoryOf(b);
+        if (isWild(a) != isWild(b)) return isWild(b);
+        return isWild(a) ? a < b : FoldedLess(patternOf(a), patternOf(b));
+    });
+
+    SearchResults results;
+    // Most often a filespec without wildcards finds one file.
+    results.entries.reserve(static_cast<std::size_t>(std::count_if(
+        order.begin(), order.end(), [&](std::uint32_t index) { return !isWild(index); })));
+    const std::span<const std::uint32_t> numbers = order;
     for (std::size_t begin = 0; begin < order.size();) {
-        std::size_t end = begin + 1;
-        while (end < order.size() && directoryOf(order[end]) == directoryOf(order[begin])) ++end;
-        DirectorySearch search;
-        search.directory = directoryOf(order[begin]);
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::size_t index = order[i];
-            const char* pattern = fileSpecs[index].c_str() + search.directory.size();
-            if (*pattern == '\0') continue; // names no entry: nothing to look for
-            (HasWildcards(pattern) ? search.wild : search.exact).push_back(index);
-            search.listed.push_back(index);
-        }
-        const std::size_t patternStart = search.directory.size();
-        std::sort(search.exact.begin(), search.exact.end(), [&](std::size_t a, std::size_t b) {
-            return FoldedLess(fileSpecs[a].c_str() + patternStart,
-                              fileSpecs[b].c_str() + patternStart);
-        });
-        if (!search.listed.empty()) ListDirectory(search, fileSpecs, results);
+        const std::string_view directory = directoryOf(order[begin]);
+        std::size_t end = begin;
+        while (end < order.size() && directoryOf(order[end]) == directory) ++end;
+        std::size_t wildStart = begin;
+        while (wildStart < end && !isWild(order[wildStart])) ++wildStart;
+        const DirectorySearch search = {std::string(directory),
+                                        numbers.subspan(begin, wildStart - begin),
+                                        numbers.subspan(wildStart, end - wildStart)};
+        ListDirectory(search, fileSpecs, results);
         begin = end;
     }
+    // readdir's order is arbitrary; give the batch a stable one, filespec by filespec.
+    std::sort(results.entries.begin(), results.entries.end(),
+              [](const SearchEntry& a, const SearchEntry& b) {
+                  return a.fileSpec != b.fileSpec ? a.fileSpec < b.fileSpec : a.name < b.name;
+              });
+    std::sort(results.listErrors.begin(), results.listErrors.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return results;
 }
 
 } // namespace
 
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-    return std::vector<std::string>(argv, argv + argc);
+ProgramArguments ReadProgramArguments(int argc, char** argv) {
+    ProgramArguments arguments;
+    arguments.count = argc;
+    arguments.values = argv;
+    return arguments;
 }
 
 SearchResult FindMatches(const std::string& fileSpec) {
-    return std::move(SearchAll(std::span<const std::string>(&fileSpec, 1)).front());
+    const char* const only[] = {fileSpec.c_str()};
+    SearchResults found = SearchAll(only);
+    SearchResult result;
+    result.entries = std::move(found.entries);
+    if (!found.listErrors.empty()) result.listError = std::move(found.listErrors.front().second);
+    return result;
 }
 
-std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs) {
+SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
     return SearchAll(fileSpecs);
 }
 

@@ -305,17 +305,21 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
 constexpr DWORD kDirectoryAttribute = 0x10; // FILE_ATTRIBUTE_DIRECTORY
 
 SearchEntry EntryOf(const WIN32_FIND_DATAW& found) {
-    return {OpenFormOf(found.cFileName), (found.dwFileAttributes & kDirectoryAttribute) != 0};
+    return {OpenFormOf(found.cFileName), 0, (found.dwFileAttributes & kDirectoryAttribute) != 0};
 }
 
 } // namespace
 
 // main's argv holds the ANSI form, a best fit of what was typed; the wide command line
 // holds what was typed.
-std::vector<std::string> ProgramArguments(int, char**) {
-    std::vector<std::string> arguments;
+ProgramArguments ReadProgramArguments(int, char**) {
+    ProgramArguments arguments;
     for (const std::wstring& argument : SplitCommandLine(GetCommandLineW()))
-        arguments.push_back(OpenFormOf(argument.c_str()));
+        arguments.rebuilt.push_back(OpenFormOf(argument.c_str()));
+    for (std::string& argument : arguments.rebuilt) arguments.pointers.push_back(argument.data());
+    arguments.pointers.push_back(nullptr);
+    arguments.count = static_cast<int>(arguments.rebuilt.size());
+    arguments.values = arguments.pointers.data();
     return arguments;
 }
 
@@ -402,10 +406,13 @@ std::string DisplayForm(const std::string& path) {
 // Windows has no signal for a console that has gone away: a write to it just fails.
 void IgnoreBrokenPipe() {}
 
-std::vector<SearchResult> FindMatchesOfEach(const std::vector<std::string>& fileSpecs) {
-    std::vector<SearchResult> results;
-    results.reserve(fileSpecs.size());
-    for (const std::string& fileSpec : fileSpecs) results.push_back(FindMatches(fileSpec));
+SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
+    SearchResults results;
+    for (std::uint32_t index = 0; index < fileSpecs.size(); ++index)
+        for (SearchEntry& entry : FindMatches(fileSpecs[index]).entries) {
+            entry.fileSpec = index;
+            results.entries.push_back(std::move(entry));
+        }
     return results;
 }
 

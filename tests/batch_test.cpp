@@ -135,7 +135,9 @@ TEST(CommandLine, ParseArgumentsJoinsWhereverTheSwitchStands) {
     const char* argv[] = {"vorlis", "My", "/t", "Mech", "/t", "File.hmp"};
     const CommandLine commandLine = ParseArguments(6, const_cast<char**>(argv));
     EXPECT_EQ(commandLine.fileSpec, "My Mech File.hmp");
-    EXPECT_EQ(commandLine.pieces, (std::vector<std::string>{"My", "Mech", "File.hmp"}));
+    EXPECT_EQ(std::vector<std::string>(commandLine.pieces.begin(), commandLine.pieces.end()),
+              (std::vector<std::string>{"My", "Mech", "File.hmp"}));
+    EXPECT_EQ(commandLine.pieces[1], argv[3]) << "a piece is the argument itself, not a copy";
 }
 
 TEST(Search, NothingFoundPrintsNothing) {
@@ -367,6 +369,33 @@ TEST(Batch, EachShellExpandedNameFindsWhatItWouldFindAlone) {
     EXPECT_EQ(result.status, 0);
 }
 
+// What each filespec of a search of several found, taken out of the one list that
+// holds them all; that list must hold them filespec after filespec.
+struct FoundFor {
+    std::vector<std::pair<std::string, bool>> entries; // name, is a directory
+    std::string listError;
+};
+std::vector<FoundFor> SearchEach(const std::vector<std::string>& fileSpecs) {
+    std::vector<const char*> pointers;
+    for (const std::string& fileSpec : fileSpecs) pointers.push_back(fileSpec.c_str());
+    const SearchResults found = FindMatchesOfEach(pointers);
+    EXPECT_TRUE(std::is_sorted(
+        found.entries.begin(), found.entries.end(),
+        [](const SearchEntry& a, const SearchEntry& b) { return a.fileSpec < b.fileSpec; }));
+    std::vector<FoundFor> each(fileSpecs.size());
+    for (const SearchEntry& entry : found.entries) {
+        EXPECT_LT(entry.fileSpec, fileSpecs.size());
+        if (entry.fileSpec < fileSpecs.size())
+            each[entry.fileSpec].entries.emplace_back(entry.name, entry.isDirectory);
+    }
+    for (const auto& [index, reason] : found.listErrors) {
+        EXPECT_LT(index, fileSpecs.size());
+        EXPECT_EQ(each.at(index).listError, "") << "one reason for each filespec";
+        each.at(index).listError = reason;
+    }
+    return each;
+}
+
 TEST(Search, SeveralFilespecsAnswerEachAsAlone) {
     if (!kPosix) GTEST_SKIP() << "the system's search has rules of its own";
     TempDir dir;
@@ -381,8 +410,7 @@ TEST(Search, SeveralFilespecsAnswerEachAsAlone) {
                                                 base + "b.HMP",
                                                 base + "sub/D.HMP",
                                                 base + std::string(300, 'x') + "/b.hmp"};
-    const std::vector<SearchResult> found = FindMatchesOfEach(fileSpecs);
-    ASSERT_EQ(found.size(), fileSpecs.size());
+    const std::vector<FoundFor> found = SearchEach(fileSpecs);
     const std::vector<std::vector<std::pair<std::string, bool>>> expected = {
         {{"c.hmp", false}, {"d.hmp", true}}, // directories are reported as such
         {{"B.HMP", false}, {"b.hmp", false}},
@@ -394,10 +422,7 @@ TEST(Search, SeveralFilespecsAnswerEachAsAlone) {
     };
     for (std::size_t i = 0; i < fileSpecs.size(); ++i) {
         SCOPED_TRACE(fileSpecs[i]);
-        std::vector<std::pair<std::string, bool>> entries;
-        for (const SearchEntry& entry : found[i].entries)
-            entries.emplace_back(entry.name, entry.isDirectory);
-        EXPECT_EQ(entries, expected[i]);
+        EXPECT_EQ(found[i].entries, expected[i]);
         EXPECT_EQ(found[i].listError, "");
     }
 }
@@ -408,17 +433,15 @@ TEST(Search, ADirectoryThatCannotBeListedSaysWhy) {
     fs::create_directory_symlink("loop", dir.path / "loop"); // leads back to itself
     WriteFile(dir.path / "a.hmp", kDesign);
     const std::string base = dir.path.string() + "/";
-    const std::vector<SearchResult> found =
-        FindMatchesOfEach({base + "loop/*", base + "a.hmp", base + "loop/a.hmp"});
-    ASSERT_EQ(found.size(), 3u);
+    const std::vector<FoundFor> found =
+        SearchEach({base + "loop/*", base + "a.hmp", base + "loop/a.hmp"});
     for (std::size_t i : {0u, 2u}) {
         SCOPED_TRACE(i);
         EXPECT_EQ(found[i].listError, std::strerror(ELOOP));
         EXPECT_TRUE(found[i].entries.empty());
     }
     EXPECT_EQ(found[1].listError, "") << "another directory is listed as ever";
-    ASSERT_EQ(found[1].entries.size(), 1u);
-    EXPECT_EQ(found[1].entries[0].name, "a.hmp");
+    EXPECT_EQ(found[1].entries, (std::vector<std::pair<std::string, bool>>{{"a.hmp", false}}));
 }
 
 TEST(Batch, JoinedNameWinsOverItsPieces) {

@@ -498,7 +498,10 @@ TEST(WindowsNames, NameWithATrailingDotIsRefusedNotTakenForAnother) {
 // plain command line (this test program's) they are what the C runtime gave main.
 TEST(WindowsCommandLine, ArgumentsSplitAsTheCRuntimeSplitsThem) {
     const std::vector<std::string> expected(__argv, __argv + __argc);
-    EXPECT_EQ(ProgramArguments(__argc, __argv), expected);
+    const ProgramArguments arguments = ReadProgramArguments(__argc, __argv);
+    EXPECT_EQ(std::vector<std::string>(arguments.values, arguments.values + arguments.count),
+              expected);
+    EXPECT_EQ(arguments.values[arguments.count], nullptr) << "ends as main's argv ends";
 }
 
 // Backslashes that stand before no double quote are taken as they are, and blanks within
