@@ -8,7 +8,7 @@ void PutSlotSection(std::FILE* out, Location location, const SlotCode* slots) {
     std::string lines = kLocationHeading[location];
     lines.reserve(512); // twelve names of ordinary length without growing again
     for (int slot = 0; slot < kSlotsPerLocation; ++slot) {
-        AppendEquipmentName(lines, slots[slot]);
+        lines += EquipmentName(slots[slot]);
         lines += '\n';
     }
     lines += '\n';

@@ -8,9 +8,6 @@
 // The item name of a critical slot's code or of a weapons-list type code (widened
 // with zeros), from the Inner Sphere list when g_techBase is 0, else the Clan list.
 std::string EquipmentName(std::uint32_t code);
-// The same name, put at the end of `text`: a design's slot lists, 192 names, are built
-// up this way without a string of its own for each name.
-void AppendEquipmentName(std::string& text, std::uint32_t code);
 
 // The name of a weapon's mounting location.
 std::string LocationName(std::uint16_t code);

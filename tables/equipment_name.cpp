@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "hmp/mech_design.h"
 #include "tables/code_tables.h"
@@ -35,15 +36,21 @@ const EquipmentRow* FindRow(bool innerSphere, std::uint16_t item) {
     return innerSphere ? &kInnerSphereList[row] : &kClanList[row];
 }
 
-// A weapon mounted to fire backwards is marked as such behind its name.
-void AppendWeaponName(std::string& text, const char* name, bool rear) {
-    text += name;
-    if (rear) text += " (R)";
+// The name with a suffix behind it, built in one allocation.
+std::string Suffixed(const char* name, const char* suffix) {
+    const std::size_t nameLength = std::strlen(name);
+    const std::size_t suffixLength = std::strlen(suffix);
+    std::string text;
+    text.reserve(nameLength + suffixLength);
+    text.append(name, nameLength).append(suffix, suffixLength);
+    return text;
 }
+
+std::string RearName(const char* name, bool rear) { return rear ? Suffixed(name, " (R)") : name; }
 
 } // namespace
 
-void AppendEquipmentName(std::string& text, std::uint32_t code) {
+std::string EquipmentName(std::uint32_t code) {
     const bool rear = (code & kRearFlag) != 0;
     const std::uint32_t reduced = code & ~kRearFlag;
     const auto item = static_cast<std::uint16_t>(reduced & 0xFFFF);
@@ -52,31 +59,20 @@ void AppendEquipmentName(std::string& text, std::uint32_t code) {
     if (row == nullptr) {
         std::snprintf(number, sizeof number, "UnknownWeaponType(0x%x)",
                       static_cast<unsigned>(reduced));
-        text += number;
-        return;
+        return number;
     }
     switch (row->kind) {
     case ItemWeapon:
-        AppendWeaponName(text, row->name, rear);
-        return;
+        return RearName(row->name, rear);
     case ItemSplitWeapon:
-        AppendWeaponName(text, (code & kSplitBits) != 0 ? row->splitName : row->name, rear);
-        return;
+        return RearName((code & kSplitBits) != 0 ? row->splitName : row->name, rear);
     case ItemCountedAmmo:
         std::snprintf(number, sizeof number, " (%u)",
                       static_cast<unsigned>((code & kCountMask) >> 16));
-        text += row->name;
-        text += number;
-        return;
+        return Suffixed(row->name, number);
     case ItemPlain:
     case ItemAmmo:
         break;
     }
-    text += row->name;
-}
-
-std::string EquipmentName(std::uint32_t code) {
-    std::string name;
-    AppendEquipmentName(name, code);
-    return name;
+    return row->name;
 }

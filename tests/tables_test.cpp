@@ -111,10 +111,6 @@ TEST_F(CodeTablesTest, EquipmentNameAppliesTheFlagBitsByKind) {
                                           << std::dec << c.techBase);
         g_techBase = c.techBase;
         EXPECT_EQ(EquipmentName(c.code), c.expected);
-        // The appending form keeps what the text already holds and adds the same name.
-        std::string lines = "Head:\n";
-        AppendEquipmentName(lines, c.code);
-        EXPECT_EQ(lines, std::string("Head:\n") + c.expected);
     }
 }
 
