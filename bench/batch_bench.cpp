@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path work = fs::absolute(argv[3]);
-    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 7;
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 9;
     std::vector<int> counts;
     for (int i = 5; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {1000, 10000, 20000};
@@ -271,12 +271,17 @@ int main(int argc, char** argv) {
     for (int files : counts)
         batches.push_back(Prepare(fs::absolute(argv[1]), fs::absolute(argv[2]), work, files));
     // Round by round, every size and form in turn, so that a change in the machine's
-    // load falls on all of them alike.
+    // load falls on all of them alike. The form that starts a size's turn moves on by one
+    // each round, so that no form always runs first after a change of directory, or
+    // always right after the same other form: over a multiple of three rounds each form
+    // takes each place equally often.
     for (int round = 0; round < runs; ++round) {
         for (Batch& batch : batches)
-            for (int form = 0; form < kForms; ++form)
+            for (int turn = 0; turn < kForms; ++turn) {
+                const int form = (round + turn) % kForms;
                 batch.runs[form].push_back(
                     RunProgram(batch.args[form], batch.directory, "/dev/null"));
+            }
     }
     PrintLoad();
     std::printf("\n%6s %9s %9s %9s %6s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "files", "quoted",

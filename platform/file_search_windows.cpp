@@ -408,11 +408,13 @@ void IgnoreBrokenPipe() {}
 
 SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
     SearchResults results;
-    for (std::uint32_t index = 0; index < fileSpecs.size(); ++index)
-        for (SearchEntry& entry : FindMatches(fileSpecs[index]).entries) {
+    for (std::uint32_t index = 0; index < fileSpecs.size(); ++index) {
+        SearchResult found = FindMatches(fileSpecs[index]);
+        for (SearchEntry& entry : found.entries) {
             entry.fileSpec = index;
             results.entries.push_back(std::move(entry));
         }
+    }
     return results;
 }
 
