@@ -126,6 +126,15 @@ double Median(std::vector<double> values) {
 enum Form { kQuoted, kExpanded, kFloor, kForms };
 const char* const kFormNames[kForms] = {"quoted", "expanded", "floor"};
 
+// The six orders in which the three programs can run in a size's directory. Over a
+// multiple of six rounds each program runs first after the change of directory, second
+// and third equally often, and right after each of the others equally often, so that
+// no program pays more often than another for what the one before it left behind.
+constexpr Form kOrders[6][kForms] = {
+    {kQuoted, kExpanded, kFloor}, {kExpanded, kFloor, kQuoted}, {kFloor, kQuoted, kExpanded},
+    {kQuoted, kFloor, kExpanded}, {kFloor, kExpanded, kQuoted}, {kExpanded, kQuoted, kFloor},
+};
+
 // One batch size: its directory, the three commands, and what their runs measured.
 struct Batch {
     int files;
@@ -255,7 +264,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path work = fs::absolute(argv[3]);
-    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 9;
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 12;
     std::vector<int> counts;
     for (int i = 5; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {1000, 10000, 20000};
@@ -271,17 +280,12 @@ int main(int argc, char** argv) {
     for (int files : counts)
         batches.push_back(Prepare(fs::absolute(argv[1]), fs::absolute(argv[2]), work, files));
     // Round by round, every size and form in turn, so that a change in the machine's
-    // load falls on all of them alike. The form that starts a size's turn moves on by one
-    // each round, so that no form always runs first after a change of directory, or
-    // always right after the same other form: over a multiple of three rounds each form
-    // takes each place equally often.
+    // load falls on all of them alike, each round in the next of the six orders.
     for (int round = 0; round < runs; ++round) {
         for (Batch& batch : batches)
-            for (int turn = 0; turn < kForms; ++turn) {
-                const int form = (round + turn) % kForms;
+            for (int form : kOrders[round % 6])
                 batch.runs[form].push_back(
                     RunProgram(batch.args[form], batch.directory, "/dev/null"));
-            }
     }
     PrintLoad();
     std::printf("\n%6s %9s %9s %9s %6s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "files", "quoted",

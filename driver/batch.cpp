@@ -51,10 +51,10 @@ std::vector<InputList> PieceLists(const std::vector<const char*>& pieces, Search
     for (std::uint32_t piece = 0; piece < pieces.size(); ++piece) {
         InputList list;
         list.begin = next;
-        while (next < found.entries.size() && found.entries[next].fileSpec == piece) ++next;
+        while (next < found.entries.size() && found.entries[next].fileSpecNumber == piece) ++next;
         list.end = next;
-        if (error < found.listErrors.size() && found.listErrors[error].first == piece)
-            list.listError = std::move(found.listErrors[error++].second);
+        if (error < found.listErrors.size() && found.listErrors[error].fileSpecNumber == piece)
+            list.listError = std::move(found.listErrors[error++].reason);
         const std::string_view directory = DirectoryPart(pieces[piece]);
         if (IsQuiet(list) && !lists.empty() && IsQuiet(lists.back()) &&
             lists.back().directory == directory) {

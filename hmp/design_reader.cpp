@@ -6,7 +6,7 @@
 
 #include "hmp/byte_reader.h"
 #include "hmp/enum_text.h"
-#include "hmp/slot_lines.h"
+#include "hmp/slot_section.h"
 #include "tables/code_tables.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // The program's arguments in the open form, laid out as main's are: `count` of them,
@@ -27,6 +26,14 @@ struct ProgramArguments {
     // those it rebuilt from it; empty where main's are used as they are.
     std::vector<std::string> rebuilt;
     std::vector<char*> pointers;
+
+    // `values` may point into `pointers`, and they into `rebuilt`: a move keeps the
+    // vectors' storage where it is, a copy would point into the original.
+    ProgramArguments() = default;
+    ProgramArguments(ProgramArguments&&) = default;
+    ProgramArguments& operator=(ProgramArguments&&) = default;
+    ProgramArguments(const ProgramArguments&) = delete;
+    ProgramArguments& operator=(const ProgramArguments&) = delete;
 };
 // `argc` and `argv` are main's; they stay in use, uncopied, wherever they are already
 // in the open form.
@@ -35,8 +42,9 @@ ProgramArguments ReadProgramArguments(int argc, char** argv);
 struct SearchEntry {
     std::string name; // within its directory, without any directory part (open form)
     // In a search of several filespecs, the number of the one that it matches (0 for
-    // the first); 0 in a search of one.
-    std::uint32_t fileSpec = 0;
+    // the first); 0 in a search of one. 32 bits are plenty: the system's limit on the
+    // size of a command line allows far fewer arguments.
+    std::uint32_t fileSpecNumber = 0;
     bool isDirectory = false;
 };
 
@@ -53,15 +61,22 @@ struct SearchResult {
 
 SearchResult FindMatches(const std::string& fileSpec);
 
+// Why the directory of the filespec numbered `fileSpecNumber` could not be listed, or
+// not to its end.
+struct ListError {
+    std::uint32_t fileSpecNumber;
+    std::string reason;
+};
+
 // What a search of several filespecs found, in one list for all of them, so that a
 // batch of a shell's many names costs one entry per file and no more.
 struct SearchResults {
     // The matches of each filespec in turn, in the filespecs' order, each filespec's
     // what FindMatches gives for it.
     std::vector<SearchEntry> entries;
-    // Why a filespec's directory could not be listed, or not to its end: the number of
-    // the filespec and the reason, for those filespecs only, in their order.
-    std::vector<std::pair<std::uint32_t, std::string>> listErrors;
+    // At most one for each filespec, and only for those that have one, in the
+    // filespecs' order.
+    std::vector<ListError> listErrors;
 };
 
 SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs);

@@ -103,7 +103,7 @@ void ListDirectory(const DirectorySearch& search, std::span<const char* const> f
     const auto failAll = [&](int error) {
         for (std::span<const std::uint32_t> numbers : {search.exact, search.wild})
             for (std::uint32_t index : numbers)
-                results.listErrors.emplace_back(index, std::strerror(error));
+                results.listErrors.push_back({index, std::strerror(error)});
     };
 
     DIR* dir = opendir(search.directory.empty() ? "." : search.directory.c_str());
@@ -151,7 +151,7 @@ SearchResults SearchAll(std::span<const char* const> fileSpecs) {
     // wildcards first, in FoldedLess order. One whose last component is empty names no
     // entry: there is nothing to look for.
     std::vector<std::uint32_t> order(fileSpecs.size());
-    std::iota(order.begin(), order.end(), 0);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
     std::erase_if(order, [&](std::uint32_t index) { return *patternOf(index) == '\0'; });
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (directoryOf(a) != directoryOf(b)) return directoryOf(a) < directoryOf(b);
@@ -179,10 +179,13 @@ SearchResults SearchAll(std::span<const char* const> fileSpecs) {
     // readdir's order is arbitrary; give the batch a stable one, filespec by filespec.
     std::sort(results.entries.begin(), results.entries.end(),
               [](const SearchEntry& a, const SearchEntry& b) {
-                  return a.fileSpec != b.fileSpec ? a.fileSpec < b.fileSpec : a.name < b.name;
+                  return a.fileSpecNumber != b.fileSpecNumber ? a.fileSpecNumber < b.fileSpecNumber
+                                                              : a.name < b.name;
               });
-    std::sort(results.listErrors.begin(), results.listErrors.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Each directory gave its reason to its filespecs without wildcards first.
+    std::sort(
+        results.listErrors.begin(), results.listErrors.end(),
+        [](const ListError& a, const ListError& b) { return a.fileSpecNumber < b.fileSpecNumber; });
     return results;
 }
 
@@ -200,7 +203,7 @@ SearchResult FindMatches(const std::string& fileSpec) {
     SearchResults found = SearchAll(only);
     SearchResult result;
     result.entries = std::move(found.entries);
-    if (!found.listErrors.empty()) result.listError = std::move(found.listErrors.front().second);
+    if (!found.listErrors.empty()) result.listError = std::move(found.listErrors.front().reason);
     return result;
 }
 

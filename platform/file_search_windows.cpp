@@ -411,9 +411,10 @@ SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
     for (std::uint32_t index = 0; index < fileSpecs.size(); ++index) {
         SearchResult found = FindMatches(fileSpecs[index]);
         for (SearchEntry& entry : found.entries) {
-            entry.fileSpec = index;
+            entry.fileSpecNumber = index;
             results.entries.push_back(std::move(entry));
         }
+        if (!found.listError.empty()) results.listErrors.push_back({index, found.listError});
     }
     return results;
 }

@@ -379,19 +379,18 @@ std::vector<FoundFor> SearchEach(const std::vector<std::string>& fileSpecs) {
     std::vector<const char*> pointers;
     for (const std::string& fileSpec : fileSpecs) pointers.push_back(fileSpec.c_str());
     const SearchResults found = FindMatchesOfEach(pointers);
-    EXPECT_TRUE(std::is_sorted(
-        found.entries.begin(), found.entries.end(),
-        [](const SearchEntry& a, const SearchEntry& b) { return a.fileSpec < b.fileSpec; }));
+    const auto byNumber = [](const auto& a, const auto& b) {
+        return a.fileSpecNumber < b.fileSpecNumber;
+    };
+    EXPECT_TRUE(std::is_sorted(found.entries.begin(), found.entries.end(), byNumber));
+    EXPECT_TRUE(std::is_sorted(found.listErrors.begin(), found.listErrors.end(), byNumber));
     std::vector<FoundFor> each(fileSpecs.size());
-    for (const SearchEntry& entry : found.entries) {
-        EXPECT_LT(entry.fileSpec, fileSpecs.size());
-        if (entry.fileSpec < fileSpecs.size())
-            each[entry.fileSpec].entries.emplace_back(entry.name, entry.isDirectory);
-    }
-    for (const auto& [index, reason] : found.listErrors) {
-        EXPECT_LT(index, fileSpecs.size());
-        EXPECT_EQ(each.at(index).listError, "") << "one reason for each filespec";
-        each.at(index).listError = reason;
+    for (const SearchEntry& entry : found.entries)
+        each.at(entry.fileSpecNumber).entries.emplace_back(entry.name, entry.isDirectory);
+    for (const ListError& error : found.listErrors) {
+        FoundFor& of = each.at(error.fileSpecNumber);
+        EXPECT_EQ(of.listError, "") << "one reason for each filespec";
+        of.listError = error.reason;
     }
     return each;
 }

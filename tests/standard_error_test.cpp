@@ -135,4 +135,35 @@ TEST(StandardError, ListingErrorOfOnePieceOfASplitFilespec) {
 #endif
 }
 
+// Every piece in a directory that cannot be listed says so, one line each in the
+// pieces' order, with or without wildcards, wherever it stands among pieces that find
+// their files; the others' files are converted as ever.
+TEST(StandardError, ListingErrorOfEachPieceInItsPlace) {
+    if (!kPosix) GTEST_SKIP() << "needs a loop of symbolic links";
+#ifndef _WIN32
+    const std::string cannotList =
+        "vorlis: cannot list \"loop/\": " + std::string(std::strerror(ELOOP)) + "\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string errors;
+        std::vector<std::string> converted;
+    } cases[] = {
+        {{"loop/*.HMP", "A.HMP", "loop/A.HMP"}, cannotList + cannotList, {"<A.HMP>"}},
+        {{"A.HMP", "loop/*.HMP", "A.HMP"}, cannotList, {"<A.HMP>", "<A.HMP>"}},
+        {{"loop/A.HMP", "loop/*.HMP", "A.HMP"}, cannotList + cannotList, {"<A.HMP>"}},
+        {{"loop/*.HMP", "loop/A.HMP"}, cannotList + cannotList, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        TempDir dir;
+        MakeTree(dir.path);
+        fs::create_directory_symlink("loop", dir.path / "loop");
+        const auto run = RunVorlis(c.args, dir.path);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(test_files::PathLines(run.output), c.converted);
+        EXPECT_EQ(run.status, 0);
+    }
+#endif
+}
+
 } // namespace

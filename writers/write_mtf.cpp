@@ -3,7 +3,7 @@
 #include "writers/write_mtf.h"
 
 #include "hmp/enum_text.h"
-#include "hmp/slot_lines.h"
+#include "hmp/slot_section.h"
 #include "tables/code_tables.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "hmp/slot_lines.h"
+#include "hmp/slot_section.h"
 
 #include <string>
 

@@ -6,5 +6,7 @@
 
 #include "hmp/mech_design.h"
 
-// Writes the section in one go: 14 lines through one write instead of two writes a line.
+// Writes the whole section with one write: every design has sixteen sections of
+// fourteen lines, and two writes for each name were a good part of a conversion's own
+// work.
 void PutSlotSection(std::FILE* out, Location location, const SlotCode* slots);
