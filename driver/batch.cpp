@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "platform/file_search.h"
@@ -41,10 +42,10 @@ void KeepFiles(std::vector<SearchEntry>& entries) {
 // files.
 bool IsQuiet(const InputList& list) { return list.listError.empty() && list.end > list.begin; }
 
-// The lists of the pieces of a command line, searched together. Pieces of one directory
-// that follow each other and are quiet share one list, so that a batch of shell-expanded
-// names holds one list of its files, not one list per name.
-std::vector<InputList> PieceLists(const std::vector<const char*>& pieces, SearchResults& found) {
+// One list for each of the filespecs that were searched together, except that
+// filespecs of one directory that follow each other and are quiet share one list, so
+// that a batch of shell-expanded names holds one list of its files, not one per name.
+std::vector<InputList> ListsOf(std::span<const char* const> pieces, SearchResults& found) {
     std::vector<InputList> lists;
     std::size_t next = 0;  // the first entry that no list holds yet
     std::size_t error = 0; // the first list error not yet given to a list
@@ -108,22 +109,19 @@ CommandLine ParseArguments(int argc, char** argv) {
 }
 
 BatchInputs ListInputs(const CommandLine& commandLine) {
-    BatchInputs batch;
     // The pieces were joined to mend a path that the command line split at its
     // blanks. When that finds nothing, a shell has most likely expanded a wildcard
     // into several names: each piece is then a filespec of its own.
-    SearchResult joined = FindMatches(commandLine.fileSpec);
-    if (!joined.entries.empty() || commandLine.pieces.size() < 2) {
-        KeepFiles(joined.entries);
-        batch.lists.push_back({commandLine.fileSpec,
-                               std::string(DirectoryPart(commandLine.fileSpec)), 0,
-                               joined.entries.size(), std::move(joined.listError)});
-        batch.files = std::move(joined.entries);
-        return batch;
+    const char* const joined[] = {commandLine.fileSpec.c_str()};
+    std::span<const char* const> searched = joined;
+    SearchResults found = FindMatchesOfEach(searched);
+    if (found.entries.empty() && commandLine.pieces.size() >= 2) {
+        searched = commandLine.pieces;
+        found = FindMatchesOfEach(searched);
     }
-    SearchResults found = FindMatchesOfEach(commandLine.pieces);
     KeepFiles(found.entries);
-    batch.lists = PieceLists(commandLine.pieces, found);
+    BatchInputs batch;
+    batch.lists = ListsOf(searched, found);
     batch.files = std::move(found.entries);
     return batch;
 }
