@@ -171,12 +171,7 @@ std::vector<Call> OwnCalls(const std::string& log) {
     std::vector<Call> calls;
     std::map<std::string, int> counts;
     bool own = false;
-    std::size_t start = 0;
-    while (start < log.size()) {
-        std::size_t end = log.find('\n', start);
-        if (end == std::string::npos) end = log.size();
-        const std::string line = log.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : test_files::Lines(log)) {
         const std::size_t paren = line.find('(');
         if (paren == std::string::npos || line[0] == '-' || line[0] == '+') continue;
         const std::string name = line.substr(0, paren);
@@ -190,14 +185,8 @@ std::vector<Call> OwnCalls(const std::string& log) {
 // The lines of a trace that show a call made to fail.
 std::vector<std::string> InjectedCalls(const std::string& log) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < log.size()) {
-        std::size_t end = log.find('\n', start);
-        if (end == std::string::npos) end = log.size();
-        const std::string line = log.substr(start, end - start);
+    for (const std::string& line : test_files::Lines(log))
         if (line.find("(INJECTED)") != std::string::npos) lines.push_back(line);
-        start = end + 1;
-    }
     return lines;
 }
 
@@ -251,13 +240,8 @@ void ExpectFailureLinesStartLines(const std::string& console) {
 }
 
 void ExpectOnlyOwnErrorLines(const std::string& errors) {
-    std::size_t start = 0;
-    while (start < errors.size()) {
-        EXPECT_EQ(errors.compare(start, 8, "vorlis: "), 0) << errors;
-        const std::size_t end = errors.find('\n', start);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    for (const std::string& line : test_files::Lines(errors))
+        EXPECT_EQ(line.rfind("vorlis: ", 0), 0u) << errors;
 }
 
 void ExpectEndedWell(const TracedRun& run) {

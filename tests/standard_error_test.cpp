@@ -50,6 +50,16 @@ void MakeTree(const fs::path& dir) {
     WriteFile(dir / "plain.txt", "not a directory");
 }
 
+// The tree, and "loop", a symbolic link to itself: as root any directory can be read,
+// but none through a loop of links, so its listing fails for a reason other than its
+// absence.
+#ifndef _WIN32
+void MakeTreeWithLinkLoop(const fs::path& dir) {
+    MakeTree(dir);
+    fs::create_directory_symlink("loop", dir / "loop");
+}
+#endif
+
 TEST(StandardError, OneLineForEachFilespecThatFindsNoFile) {
     const struct {
         const char* what;
@@ -92,14 +102,11 @@ TEST(StandardError, OneLineForEachFilespecThatFindsNoFile) {
     }
 }
 
-// As root any directory can be read, but none through a loop of links: the listing
-// fails for a reason other than the directory's absence.
 TEST(StandardError, DirectoryThatCannotBeListed) {
     if (!kPosix) GTEST_SKIP() << "needs a loop of symbolic links";
 #ifndef _WIN32
     TempDir dir;
-    MakeTree(dir.path);
-    fs::create_directory_symlink("loop", dir.path / "loop");
+    MakeTreeWithLinkLoop(dir.path);
     const std::string reason = std::strerror(ELOOP);
 
     const auto run = RunVorlis({"loop/*.HMP"}, dir.path);
@@ -125,8 +132,7 @@ TEST(StandardError, ListingErrorOfOnePieceOfASplitFilespec) {
     if (!kPosix) GTEST_SKIP() << "needs a loop of symbolic links";
 #ifndef _WIN32
     TempDir dir;
-    MakeTree(dir.path);
-    fs::create_directory_symlink("loop", dir.path / "loop");
+    MakeTreeWithLinkLoop(dir.path);
     const auto run = RunVorlis({"loop/*.HMP", "A.HMP"}, dir.path);
     EXPECT_EQ(run.errors,
               "vorlis: cannot list \"loop/\": " + std::string(std::strerror(ELOOP)) + "\n");
@@ -156,8 +162,7 @@ TEST(StandardError, ListingErrorOfEachPieceInItsPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         TempDir dir;
-        MakeTree(dir.path);
-        fs::create_directory_symlink("loop", dir.path / "loop");
+        MakeTreeWithLinkLoop(dir.path);
         const auto run = RunVorlis(c.args, dir.path);
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(test_files::PathLines(run.output), c.converted);

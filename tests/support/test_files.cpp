@@ -142,18 +142,25 @@ RunResult RunVorlis(const std::vector<std::string>& args, const std::filesystem:
     return RunProgram(VORLIS_EXE_PATH, args, directory);
 }
 
-std::vector<std::string> PathLines(const std::string& output) {
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        std::string line = output.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '<') lines.push_back(line);
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return lines;
+}
+
+std::vector<std::string> PathLines(const std::string& output) {
+    std::vector<std::string> paths;
+    for (std::string& line : Lines(output)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '<') paths.push_back(std::move(line));
+    }
+    return paths;
 }
 
 std::string UsageScreen() {

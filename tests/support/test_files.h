@@ -39,6 +39,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // The vorlis binary of this build.
 RunResult RunVorlis(const std::vector<std::string>& args, const std::filesystem::path& directory);
 
+// The lines of `text`, in order, each without its '\n'; the last one also when no
+// '\n' ends it.
+std::vector<std::string> Lines(const std::string& text);
+
 // The path lines of a run's console, in order: every line that opens with '<', without
 // its line end. The tests' traces and fluff texts hold no such line.
 std::vector<std::string> PathLines(const std::string& output);
