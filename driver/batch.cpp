@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/file_search.h"
+#include "platform/paths.h"
+#include "platform/program.h"
 #include "writers/write_fluff_text.h"
 
 namespace {
@@ -26,11 +28,6 @@ void PrintUsage() {
                stdout);
 }
 
-std::string_view DirectoryPart(std::string_view fileSpec) {
-    const std::size_t separator = fileSpec.rfind(PathSeparator());
-    return separator == std::string_view::npos ? "" : fileSpec.substr(0, separator + 1);
-}
-
 // Leaves only the files among a search's entries: no directory, no "." or "..".
 void KeepFiles(std::vector<SearchEntry>& entries) {
     std::erase_if(entries, [](const SearchEntry& entry) {
@@ -38,13 +35,15 @@ void KeepFiles(std::vector<SearchEntry>& entries) {
     });
 }
 
-// Whether a list has nothing to report: its directory was listed whole and it found
-// files.
-bool IsQuiet(const InputList& list) { return list.listError.empty() && list.end > list.begin; }
+// Its directory was listed whole and it found files.
+bool HasNothingToReport(const InputList& list) {
+    return list.listError.empty() && list.end > list.begin;
+}
 
 // One list for each of the filespecs that were searched together, except that
-// filespecs of one directory that follow each other and are quiet share one list, so
-// that a batch of shell-expanded names holds one list of its files, not one per name.
+// filespecs of one directory that follow each other and have nothing to report share
+// one list, so that a batch of shell-expanded names holds one list of its files, not
+// one per name.
 std::vector<InputList> ListsOf(std::span<const char* const> pieces, SearchResults& found) {
     std::vector<InputList> lists;
     std::size_t next = 0;  // the first entry that no list holds yet
@@ -57,7 +56,7 @@ std::vector<InputList> ListsOf(std::span<const char* const> pieces, SearchResult
         if (error < found.listErrors.size() && found.listErrors[error].fileSpecNumber == piece)
             list.listError = std::move(found.listErrors[error++].reason);
         const std::string_view directory = DirectoryPart(pieces[piece]);
-        if (IsQuiet(list) && !lists.empty() && IsQuiet(lists.back()) &&
+        if (HasNothingToReport(list) && !lists.empty() && HasNothingToReport(lists.back()) &&
             lists.back().directory == directory) {
             lists.back().end = list.end;
             continue;
@@ -73,7 +72,7 @@ std::vector<InputList> ListsOf(std::span<const char* const> pieces, SearchResult
 // no file, or that its directory could not be listed (so that files may be missing
 // from the batch). A search that lists its directory and finds files says nothing.
 void ReportSearch(const InputList& list) {
-    if (IsQuiet(list)) return;
+    if (HasNothingToReport(list)) return;
     std::fflush(stdout); // so that a console shared by both shows the line in its place
     if (list.listError.empty()) {
         std::fprintf(stderr, "vorlis: no file matches \"%s\"\n", list.fileSpec.c_str());
@@ -127,8 +126,8 @@ BatchInputs ListInputs(const CommandLine& commandLine) {
 }
 
 int RunCommandLine(int argc, char** argv) {
-    OpenClosedStandardStreams(); // before any file can take a console's place
-    IgnoreBrokenPipe();          // the usage screen too must end with status 0
+    OpenClosedStandardDescriptors(); // before any file can take a console's place
+    IgnoreBrokenPipe();              // the usage screen too must end with status 0
     if (argc < 2 || (argc == 2 && AsksForHelp(argv[1]))) {
         PrintUsage();
         return 0;

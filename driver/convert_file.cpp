@@ -2,7 +2,8 @@
 
 #include "driver/batch.h"
 #include "hmp/design_reader.h"
-#include "platform/file_search.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "writers/output_file.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
@@ -13,7 +14,7 @@ void ConvertFile(const char* path) {
     const std::string txtName = OutputName(path, ".TXT");
 
     InputFile input = OpenInput(path);
-    std::FILE* in = input.stream;
+    std::FILE* in = input.stream.get();
     if (in == nullptr) {
         std::fputs("Input File Open Fail\n", stdout);
         return;
@@ -25,13 +26,11 @@ void ConvertFile(const char* path) {
     OutputFile txtOutput = g_writeFluff ? LookAtOutput(input, txtName) : OutputFile{};
     if (mtfOutput.isInput || txtOutput.isInput) {
         std::fputs("Output File Is Input File\n", stdout);
-        std::fclose(in);
         return;
     }
     std::FILE* out = OpenOutput(mtfName, mtfOutput);
     if (out == nullptr) {
         std::fputs("Output File Open Fail\n", stdout);
-        std::fclose(in);
         return;
     }
     const long inputSize = input.size; // measured when the input was opened
@@ -42,11 +41,11 @@ void ConvertFile(const char* path) {
     // The reader takes a failed read for the end of the file and goes on: the design
     // and the fluff text may then lack what the file holds.
     const bool readFailed = inputSize < 0 || echo.inputFailed || std::ferror(in) != 0;
-    std::fclose(in);
+    input.stream.Close(); // read to its end: not held open while the MTF file is written
 
     WriteMtf(out, design);
     // A full disk must not pass for a finished file.
-    const bool written = CloseOutput(out);
+    const bool written = CloseOutput(mtfOutput.stream);
     bool lineOpen = echo.lineOpen;
     if (readFailed) PutFailureLine(stdout, "Input File Read Fail\n", lineOpen);
     if (!written) PutFailureLine(stdout, "Output File Write Fail\n", lineOpen);

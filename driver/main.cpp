@@ -1,5 +1,5 @@
 #include "driver/batch.h"
-#include "platform/file_search.h"
+#include "platform/program.h"
 
 // The arguments come from the platform, in the form that opens files.
 int main(int argc, char** argv) {

@@ -1,9 +1,8 @@
 #include "driver/batch.h"
-#include "platform/file_search.h"
+#include "platform/paths.h"
 
 std::string OutputName(const std::string& path, const char* extension) {
-    const std::size_t separator = path.rfind(PathSeparator());
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t nameStart = DirectoryPart(path).size();
     // A name shorter than four characters leaves nothing of itself, never eats into
     // the directory part: the outputs always lie beside the input.
     const std::size_t kept = LastCharactersStart(std::string_view(path).substr(nameStart), 4);

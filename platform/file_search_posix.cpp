@@ -1,19 +1,17 @@
-// The file search for platforms without FindFirstFileA: list the directory named by
-// everything up to the last '/', and keep the names that match the last component.
+// The search for platforms without FindFirstFileW: list the directory part of each
+// filespec, once for all the filespecs of that directory, and keep the names that
+// match the last component.
 #include "platform/file_search.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <numeric>
-#include <span>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/paths.h"
 
 namespace {
 
@@ -77,15 +75,10 @@ bool IsDirectory(const dirent& entry, const std::string& directory) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode); // follows links
 }
 
-std::size_t DirectoryLength(std::string_view fileSpec) {
-    const std::size_t slash = fileSpec.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
 // The filespecs of one directory, by their numbers, split by how they are found in its
 // listing.
 struct DirectorySearch {
-    std::string directory;                // the directory part, '/' included; empty for "."
+    std::string directory;                // its DirectoryPart; empty for "."
     std::span<const std::uint32_t> exact; // without wildcards, in FoldedLess order of pattern
     std::span<const std::uint32_t> wild;  // with wildcards
 };
@@ -136,12 +129,11 @@ void ListDirectory(const DirectorySearch& search, std::span<const char* const> f
     closedir(dir);
 }
 
-// Searches every filespec, listing each directory that they name once.
-SearchResults SearchAll(std::span<const char* const> fileSpecs) {
-    const auto directoryOf = [&](std::uint32_t index) {
-        const std::string_view fileSpec = fileSpecs[index];
-        return fileSpec.substr(0, DirectoryLength(fileSpec));
-    };
+} // namespace
+
+// Each directory that the filespecs name is listed once.
+SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
+    const auto directoryOf = [&](std::uint32_t index) { return DirectoryPart(fileSpecs[index]); };
     const auto patternOf = [&](std::uint32_t index) {
         return fileSpecs[index] + directoryOf(index).size();
     };
@@ -187,114 +179,4 @@ SearchResults SearchAll(std::span<const char* const> fileSpecs) {
         results.listErrors.begin(), results.listErrors.end(),
         [](const ListError& a, const ListError& b) { return a.fileSpecNumber < b.fileSpecNumber; });
     return results;
-}
-
-} // namespace
-
-ProgramArguments ReadProgramArguments(int argc, char** argv) {
-    ProgramArguments arguments;
-    arguments.count = argc;
-    arguments.values = argv;
-    return arguments;
-}
-
-SearchResult FindMatches(const std::string& fileSpec) {
-    const char* const only[] = {fileSpec.c_str()};
-    SearchResults found = SearchAll(only);
-    SearchResult result;
-    result.entries = std::move(found.entries);
-    if (!found.listErrors.empty()) result.listError = std::move(found.listErrors.front().reason);
-    return result;
-}
-
-SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
-    return SearchAll(fileSpecs);
-}
-
-// O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on the
-// regular file that is all that is kept open it changes nothing. The one fstat tells
-// the type, the identity and the size.
-InputFile OpenInput(const std::string& path) {
-    InputFile input;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return input;
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) input.stream = fdopen(fd, "rb");
-    if (input.stream == nullptr) {
-        close(fd);
-        return input;
-    }
-    input.identity = {static_cast<std::uint64_t>(info.st_dev),
-                      static_cast<std::uint64_t>(info.st_ino)};
-    // The end of an open regular file is where its size says: no seeking is needed.
-    if (info.st_size <= LONG_MAX) input.size = static_cast<long>(info.st_size);
-    input.buffer = std::make_unique<char[]>(BUFSIZ);
-    std::setvbuf(input.stream, input.buffer.get(), _IOFBF, BUFSIZ);
-    return input;
-}
-
-// A name that leads to no file cannot be the input. One that cannot be looked at for
-// another reason cannot be told apart from it, and so counts as the input.
-OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
-    OutputFile output;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        output.isInput =
-            errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG;
-        return output;
-    }
-    const FileIdentity named = {static_cast<std::uint64_t>(info.st_dev),
-                                static_cast<std::uint64_t>(info.st_ino)};
-    output.isInput = named == input.identity;
-    output.isSpecial = !S_ISREG(info.st_mode);
-    return output;
-}
-
-namespace {
-
-// A name that was no special file when looked at is opened plainly. A FIFO or device
-// is opened with O_NONBLOCK, so that the open fails (ENXIO) instead of waiting when
-// nobody reads it; once it is open, the flag goes again, so that a write waits for the
-// reader as usual.
-std::FILE* OpenOutputStream(const std::string& path, bool isSpecial) {
-    if (!isSpecial) return std::fopen(path.c_str(), "w");
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    const int flags = fcntl(fd, F_GETFL);
-    std::FILE* file = nullptr;
-    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = fdopen(fd, "w");
-    if (file == nullptr) close(fd);
-    return file;
-}
-
-} // namespace
-
-std::FILE* OpenOutput(const std::string& path, OutputFile& output) {
-    std::FILE* file = OpenOutputStream(path, output.isSpecial);
-    if (file == nullptr) return nullptr;
-    output.buffer = std::make_unique<char[]>(BUFSIZ);
-    std::setvbuf(file, output.buffer.get(), _IOFBF, BUFSIZ);
-    return file;
-}
-
-char PathSeparator() { return '/'; }
-
-std::size_t LastCharactersStart(std::string_view name, std::size_t count) {
-    return name.size() <= count ? 0 : name.size() - count;
-}
-
-std::string DisplayForm(const std::string& path) { return path; }
-
-void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
-
-// The lowest free number is the one an open takes, so each of 0, 1 and 2 that is
-// closed gets /dev/null in turn, every lower one being open by then.
-void OpenClosedStandardStreams() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (null < 0 || null == fd) continue; // without /dev/null nothing can be done
-        dup2(null, fd);
-        close(null);
-    }
 }

@@ -22,6 +22,7 @@
 
 #include "driver/batch.h"
 #include "platform/file_search.h"
+#include "platform/paths.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 

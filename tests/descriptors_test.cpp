@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_search.h"
+#include "platform/program.h"
 #include "tests/outputs_fixture.h"
 
 #ifndef _WIN32
@@ -78,7 +78,7 @@ TEST(StandardDescriptors, EachClosedOneGetsTheNullDeviceAndTheOthersStay) {
         // Nothing may print while the console is away; the checks come after it is back.
         for (int fd = 0; fd < 3; ++fd)
             if (closedSet & (1 << fd)) close(fd);
-        OpenClosedStandardStreams();
+        OpenClosedStandardDescriptors();
         for (int fd = 0; fd < 3; ++fd) after[fd] = StateOf(fd);
         for (int fd = 0; fd < 3; ++fd) {
             dup2(saved[fd], fd);

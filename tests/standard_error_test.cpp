@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_search.h"
+#include "platform/paths.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 

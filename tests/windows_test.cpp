@@ -19,6 +19,10 @@
 
 #include "driver/batch.h"
 #include "platform/file_search.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/program.h"
+#include "platform/windows_names.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 
@@ -220,8 +224,8 @@ TEST(WindowsPlatform, SameFileIsKnownByItsIdentityNotItsSpelling) {
     fs::create_directory(dir.path / "sub");
     fs::create_hard_link(dir.path / "a.hmp", dir.path / "second name.hmp");
     const std::string base = dir.path.string();
-    InputFile input = OpenInput(base + "\\a.hmp");
-    ASSERT_NE(input.stream, nullptr);
+    const InputFile input = OpenInput(base + "\\a.hmp");
+    ASSERT_TRUE(input.stream.IsOpen());
     const struct {
         std::string path;
         bool same;
@@ -239,7 +243,6 @@ TEST(WindowsPlatform, SameFileIsKnownByItsIdentityNotItsSpelling) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(LookAtOutput(input, c.path).isInput, c.same);
     }
-    std::fclose(input.stream);
 }
 
 } // namespace
@@ -423,8 +426,8 @@ TEST(WindowsDevices, ReservedNamesAreRefusedAndLookAlikesAreFiles) {
     TempDir dir;
     const std::string base = dir.path.string() + "\\";
     WriteFile(dir.path / "a.hmp", kDesign);
-    InputFile existing = OpenInput(base + "a.hmp");
-    ASSERT_NE(existing.stream, nullptr);
+    const InputFile existing = OpenInput(base + "a.hmp");
+    ASSERT_TRUE(existing.stream.IsOpen());
     const struct {
         std::u8string name;
         bool device;
@@ -439,16 +442,13 @@ TEST(WindowsDevices, ReservedNamesAreRefusedAndLookAlikesAreFiles) {
     for (const auto& c : cases) {
         const std::string path = base + U8(c.name);
         SCOPED_TRACE(path);
-        OutputFile output;
-        std::FILE* out = OpenOutput(path, output);
-        EXPECT_EQ(out == nullptr, c.device);
-        if (out != nullptr) std::fclose(out);
-        InputFile in = OpenInput(path);
-        EXPECT_EQ(in.stream == nullptr, c.device);
-        if (in.stream != nullptr) std::fclose(in.stream);
+        {
+            OutputFile output;
+            EXPECT_EQ(OpenOutput(path, output) == nullptr, c.device);
+        } // closed before it is opened for reading
+        EXPECT_EQ(!OpenInput(path).stream.IsOpen(), c.device);
         EXPECT_FALSE(LookAtOutput(existing, path).isInput);
     }
-    std::fclose(existing.stream);
     std::vector<std::string> files = {"a.hmp"};
     for (const auto& c : cases)
         if (!c.device) files.push_back(U8(c.name));
@@ -461,13 +461,13 @@ TEST(WindowsDevices, HandleThatIsNotADiskFileIsRefused) {
     const std::string name = "\\\\.\\pipe\\vorlis-test-" + std::to_string(GetCurrentProcessId());
     const struct {
         const char* what;
-        std::FILE* (*open)(const std::string&);
+        bool (*opens)(const std::string&);
     } cases[] = {
-        {"input", [](const std::string& path) { return OpenInput(path).stream; }},
+        {"input", [](const std::string& path) { return OpenInput(path).stream.IsOpen(); }},
         {"output",
          [](const std::string& path) {
              OutputFile output;
-             return OpenOutput(path, output);
+             return OpenOutput(path, output) != nullptr;
          }},
     };
     for (const auto& c : cases) {
@@ -475,9 +475,7 @@ TEST(WindowsDevices, HandleThatIsNotADiskFileIsRefused) {
         const HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1,
                                                4096, 4096, 0, nullptr);
         ASSERT_NE(server, INVALID_HANDLE_VALUE);
-        std::FILE* file = c.open(name);
-        EXPECT_EQ(file, nullptr);
-        if (file != nullptr) std::fclose(file);
+        EXPECT_FALSE(c.opens(name));
         CloseHandle(server);
     }
 }
@@ -574,9 +572,7 @@ TEST(WindowsNames, BytesThatAreNoOpenFormOpenNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        InputFile in = OpenInput(base + c.name);
-        EXPECT_EQ(in.stream != nullptr, c.opens);
-        if (in.stream != nullptr) std::fclose(in.stream);
+        EXPECT_EQ(OpenInput(base + c.name).stream.IsOpen(), c.opens);
         EXPECT_EQ(FindMatches(base + c.name).entries.size(), c.opens ? 1u : 0u);
     }
 }
@@ -603,6 +599,122 @@ TEST(WindowsNames, PathsShowInTheAnsiCodePage) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(DisplayForm(c.path), c.shown);
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- The name rules themselves, without the system ----
+
+std::wstring Units(std::initializer_list<unsigned> units) {
+    std::wstring wide;
+    for (unsigned unit : units) wide += static_cast<wchar_t>(unit);
+    return wide;
+}
+
+// UTF-8 by hand: U+00E9 is 11 101001, U+65E5 is 0110 010111 100101, U+1F600 is
+// 000 011111 011000 000000; a lone surrogate is encoded as any other character of
+// three bytes (U+D800 is 1101 100000 000000). Each open form leads back to its name.
+TEST(WindowsNameRules, OpenFormAndBackKeepEveryName) {
+    const struct {
+        std::wstring wide;
+        std::string open;
+    } cases[] = {
+        {L"Atlas.HMP", "Atlas.HMP"},
+        {Units({0xE9}), "\xC3\xA9"},
+        {Units({0x65E5}), "\xE6\x97\xA5"},
+        {Units({0xD83D, 0xDE00}), "\xF0\x9F\x98\x80"},         // a pair is its one character
+        {Units({0xD800}), "\xED\xA0\x80"},                     // a high surrogate alone
+        {Units({'a', 0xDC00}), "a\xED\xB0\x80"},               // a low surrogate alone
+        {Units({0xDC00, 0xD800}), "\xED\xB0\x80\xED\xA0\x80"}, // the halves the wrong way
+        {L"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        EXPECT_EQ(OpenFormOf(c.wide.c_str()), c.open);
+        std::wstring wide = L"left over";
+        ASSERT_TRUE(WideOf(c.open, wide));
+        EXPECT_EQ(wide, c.wide);
+    }
+}
+
+// Bytes that are the open form of no name: nothing is guessed from them.
+TEST(WindowsNameRules, BytesThatAreNoOpenFormHaveNoWideName) {
+    const char* const bad[] = {
+        "a\xE9",                    // é in code page 1252: a lead byte without its follower
+        "\x80",                     // a continuation byte with nothing to continue
+        "a\xC3",                    // cut short
+        "\xC0\xAE",                 // '.' in two bytes (overlong)
+        "\xE0\x80\xAE",             // '.' in three bytes (overlong)
+        "\xF4\x90\x80\x80",         // U+110000, beyond the last character
+        "\xF8\x88\x80\x80\x80",     // a lead byte of five
+        "\xED\xA0\xBD\xED\xB8\x80", // U+1F600 as its two surrogates, one by one
+    };
+    for (const char* bytes : bad) {
+        SCOPED_TRACE(bytes);
+        std::wstring wide;
+        EXPECT_FALSE(WideOf(bytes, wide));
+    }
+    // For the console each byte that is no character becomes one '?'; a lone
+    // surrogate is a character (the code page then shows it as '?').
+    EXPECT_EQ(WideForDisplay("a\xE9"
+                             "b"),
+              L"a?b");
+    EXPECT_EQ(WideForDisplay("\xC0\xAE"), L"??");
+    EXPECT_EQ(WideForDisplay("\xED\xA0\x80"), Units({0xD800}));
+}
+
+// The reserved names of the devices, in any letter case, with any extension and with
+// blanks before the extension; names that only look like one are files.
+TEST(WindowsNameRules, ReservedDeviceNames) {
+    const struct {
+        std::wstring component;
+        bool device;
+    } cases[] = {
+        {L"NUL", true},          {L"nul.txt", true},
+        {L"AUX.HMP", true},      {L"Com1.HMP", true},
+        {L"lpt9", true},         {L"CON", true},
+        {L"PRN.x.y", true},      {L"NUL .MTF", true},
+        {L"AUX  .TXT", true},    {L"COM\u00b9.TXT", true},
+        {L"LPT\u00b3", true},    {L"CONIN$", true},
+        {L"conout$.MTF", true},  {L"NULL.MTF", false},
+        {L"AUXX.HMP", false},    {L"COM10.HMP", false},
+        {L"COM0.HMP", false},    {L"xNUL.MTF", false},
+        {L"CONSOLE.TXT", false}, {L"LPT.TXT", false},
+        {L" NUL", false},        {L"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(OpenFormOf(c.component.c_str()));
+        EXPECT_EQ(IsReservedDevice(c.component), c.device);
+    }
+}
+
+// Only the last component decides, and it begins after the last backslash, slash or
+// drive colon.
+TEST(WindowsNameRules, OnlyAnOpenablePathHasAWideForm) {
+    const struct {
+        std::string path;
+        bool openable;
+        std::wstring lastComponent;
+    } cases[] = {
+        {"designs\\atlas.HMP", true, L"atlas.HMP"},
+        {"designs/NUL.MTF", false, L"NUL.MTF"},
+        {"C:AUX", false, L"AUX"},
+        {"NUL\\atlas.HMP", true, L"atlas.HMP"},
+        {"designs\\x.HMP.", false, L"x.HMP."}, // would open x.HMP
+        {"designs\\x.HMP ", false, L"x.HMP "},
+        {"designs\\.HMP", true, L".HMP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::wstring wide;
+        ASSERT_TRUE(WideOf(c.path, wide));
+        EXPECT_EQ(LastComponent(wide), c.lastComponent);
+        EXPECT_EQ(OpenablePath(c.path, wide), c.openable);
+    }
+    std::wstring wide;
+    EXPECT_FALSE(OpenablePath("designs\\a\xE9.HMP", wide)) << "bytes that name no file";
 }
 
 } // namespace

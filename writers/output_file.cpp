@@ -1,9 +1,9 @@
 #include "writers/output_file.h"
 
-bool CloseOutput(std::FILE* out) {
-    bool written = std::fflush(out) == 0;
-    if (std::ferror(out) != 0) written = false;
-    if (std::fclose(out) != 0) written = false;
+bool CloseOutput(FileStream& out) {
+    bool written = std::fflush(out.get()) == 0;
+    if (std::ferror(out.get()) != 0) written = false;
+    if (!out.Close()) written = false;
     return written;
 }
 

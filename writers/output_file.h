@@ -3,11 +3,13 @@
 
 #include <cstdio>
 
-// Flushes and closes `out`. Returns whether everything written to it reached the
+#include "platform/files.h"
+
+// Flushes and closes `out` now. Returns whether everything written to it reached the
 // file. The last flush is made and checked before the close, since some C runtimes
 // report its failure only to fflush, and the stream's error indicator covers the
 // writes before it.
-bool CloseOutput(std::FILE* out);
+bool CloseOutput(FileStream& out);
 
 // Writes the failure line `line` (ending in "\n") on `console` so that it stands on a
 // line of its own: `lineOpen` tells whether the console's last byte for the file was

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "hmp/byte_reader.h"
-#include "platform/file_search.h"
+#include "platform/files.h"
 #include "writers/output_file.h"
 
 bool g_writeFluff = false;
@@ -66,6 +66,7 @@ FluffEcho WriteFluffText(std::FILE* in, long inputSize, const std::string& txtNa
         left -= static_cast<long>(got);
     }
 
-    if (!CloseOutput(txt)) PutFailureLine(console, "Text File Write Fail\n", echo.lineOpen);
+    if (!CloseOutput(txtOutput.stream))
+        PutFailureLine(console, "Text File Write Fail\n", echo.lineOpen);
     return echo;
 }

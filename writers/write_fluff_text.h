@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/file_search.h"
+#include "platform/files.h"
 
 // Set by every "/t" on the command line, never reset: write each design's fluff text.
 extern bool g_writeFluff;

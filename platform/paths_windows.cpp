@@ -1,0 +1,36 @@
+#include "platform/paths.h"
+
+#include <windows.h>
+
+#include "platform/windows_names.h"
+
+char PathSeparator() { return '\\'; }
+
+// A byte 10xxxxxx continues a character; any other byte begins one.
+std::size_t LastCharactersStart(std::string_view name, std::size_t count) {
+    std::size_t start = name.size();
+    for (std::size_t found = 0; found < count; ++found) {
+        if (start == 0) return 0;
+        --start;
+        while (start > 0 && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80) --start;
+    }
+    return start;
+}
+
+// No best fit: a character that the code page lacks shows as '?', never as a look-alike.
+// A UTF-8 code page holds every character.
+std::string DisplayForm(const std::string& path) {
+    const std::wstring wide = WideForDisplay(path);
+    if (wide.empty()) return "";
+    const UINT codePage = GetACP();
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char* substitute = codePage == CP_UTF8 ? nullptr : "?";
+    const int wideLength = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(codePage, flags, wide.data(), wideLength, nullptr, 0,
+                                           substitute, nullptr);
+    std::string shown(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(codePage, flags, wide.data(), wideLength, shown.data(), length,
+                            substitute, nullptr);
+    return shown;
+}

@@ -1,0 +1,38 @@
+// What the program needs from its platform before it looks at any file: its arguments
+// in the form that opens files, a console that may go away, and standard descriptors
+// that may have been closed by whoever started it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The program's arguments in the open form (platform/paths.h), laid out as main's are:
+// `count` of them, argument 0 first, then a null pointer.
+struct ProgramArguments {
+    int count = 0;
+    char** values = nullptr;
+    // Where a platform whose own command line is wider than main's arguments keeps
+    // those it rebuilt from it; empty where main's are used as they are.
+    std::vector<std::string> rebuilt;
+    std::vector<char*> pointers;
+
+    // `values` may point into `pointers`, and they into `rebuilt`: a move keeps the
+    // vectors' storage where it is, a copy would point into the original.
+    ProgramArguments() = default;
+    ProgramArguments(ProgramArguments&&) = default;
+    ProgramArguments& operator=(ProgramArguments&&) = default;
+    ProgramArguments(const ProgramArguments&) = delete;
+    ProgramArguments& operator=(const ProgramArguments&) = delete;
+};
+// `argc` and `argv` are main's; they stay in use, uncopied, wherever they are already
+// in the open form.
+ProgramArguments ReadProgramArguments(int argc, char** argv);
+
+// Lets a write to a console that has gone away fail like any other write, instead of
+// ending the process.
+void IgnoreBrokenPipe();
+
+// Opens the null device on each of the standard descriptors (input, output, error)
+// that is not open, so that no input or output file can take a console's place and
+// receive its text. Called before anything else.
+void OpenClosedStandardDescriptors();

@@ -1,0 +1,36 @@
+// The rules of Windows names that need no system call: the open form of a UTF-16 name
+// and back, and the names that would open something other than the file of the
+// directory that they spell. Every system call of the Windows sources takes its name
+// through these, so that a name is never guessed at or best-fitted.
+#pragma once
+
+#include <string>
+
+// The open form of a UTF-16 name: its UTF-8 form, a surrogate pair as its one
+// character and a surrogate without its partner (which a Windows name may hold) as its
+// own three bytes, so that the name still opens.
+std::string OpenFormOf(const wchar_t* wide);
+
+// The UTF-16 name of an open form into `wide`. False for bytes that no name has as its
+// open form (never guessed at: a guess could name another file): a byte that is no
+// character, an overlong form, a character beyond U+10FFFF, and the two halves of a
+// surrogate pair written one by one, since the pair's open form is its one character.
+bool WideOf(const std::string& text, std::wstring& wide);
+
+// `text` in UTF-16 for the console, '?' for each byte that is no character.
+std::wstring WideForDisplay(const std::string& text);
+
+// The last component of `path`: what follows its last separator or drive colon.
+std::wstring LastComponent(const std::wstring& path);
+
+// A reserved device name opens the device in every directory, whatever its extension
+// and with trailing blanks: AUX.HMP is the serial port, NUL.MTF the null device.
+bool IsReservedDevice(const std::wstring& component);
+
+// Windows drops trailing dots and blanks from a path's last component, so a listed
+// name that ends in one ("x.HMP.") would open another file ("x.HMP").
+bool EndsInDotOrBlank(const std::wstring& component);
+
+// The UTF-16 path of a file that may be opened: false for bytes that name no file, a
+// reserved device, and a last component that Windows would open under another name.
+bool OpenablePath(const std::string& path, std::wstring& wide);
