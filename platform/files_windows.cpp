@@ -1,3 +1,7 @@
+// Files are opened by handle through the wide interface (CreateFileW), with the name
+// that OpenablePath checked: the ANSI interface would open a best-fit form of a name
+// that the code page lacks, another file than the one listed. The handle tells what
+// the file is before a stream is made on it.
 #include "platform/files.h"
 
 #include <climits>
