@@ -3,7 +3,7 @@
 #include "driver/batch.h"
 #include "hmp/design_reader.h"
 #include "platform/file_search.h"
-#include "writers/output_file.h"
+#include "writers/output_failures.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
 
@@ -38,16 +38,16 @@ void ConvertFile(const char* path) {
 
     MechDesign design{};
     ReadDesign(in, design, stdout);
-    const FluffEcho echo = WriteFluffText(in, inputSize, txtName, txtOutput, stdout);
+    const FluffOutcome outcome = WriteFluffText(in, inputSize, txtName, txtOutput, stdout);
     // The reader takes a failed read for the end of the file and goes on: the design
     // and the fluff text may then lack what the file holds.
-    const bool readFailed = inputSize < 0 || echo.inputFailed || std::ferror(in) != 0;
+    const bool readFailed = inputSize < 0 || outcome.inputFailed || std::ferror(in) != 0;
     std::fclose(in);
 
     WriteMtf(out, design);
     // A full disk must not pass for a finished file.
-    const bool written = CloseOutput(out);
-    bool lineOpen = echo.lineOpen;
+    const bool written = CloseAndCheck(out);
+    bool lineOpen = outcome.echoLineOpen;
     if (readFailed) PutFailureLine(stdout, "Input File Read Fail\n", lineOpen);
     if (!written) PutFailureLine(stdout, "Output File Write Fail\n", lineOpen);
 }

@@ -7,7 +7,7 @@
 // file. The last flush is made and checked before the close, since some C runtimes
 // report its failure only to fflush, and the stream's error indicator covers the
 // writes before it.
-bool CloseOutput(std::FILE* out);
+bool CloseAndCheck(std::FILE* out);
 
 // Writes the failure line `line` (ending in "\n") on `console` so that it stands on a
 // line of its own: `lineOpen` tells whether the console's last byte for the file was

@@ -1,6 +1,6 @@
-#include "writers/output_file.h"
+#include "writers/output_failures.h"
 
-bool CloseOutput(std::FILE* out) {
+bool CloseAndCheck(std::FILE* out) {
     bool written = std::fflush(out) == 0;
     if (std::ferror(out) != 0) written = false;
     if (std::fclose(out) != 0) written = false;
