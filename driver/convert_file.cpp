@@ -1,11 +1,9 @@
 #include <cstdio>
 
 #include "driver/batch.h"
-#include "hmp/design_reader.h"
+#include "driver/convert_streams.h"
 #include "platform/file_search.h"
-#include "writers/output_failures.h"
 #include "writers/write_fluff_text.h"
-#include "writers/write_mtf.h"
 
 void ConvertFile(const char* path) {
     std::printf("<%s>\n", DisplayForm(path).c_str());
@@ -34,20 +32,5 @@ void ConvertFile(const char* path) {
         std::fclose(in);
         return;
     }
-    const long inputSize = input.size; // measured when the input was opened
-
-    MechDesign design{};
-    ReadDesign(in, design, stdout);
-    const FluffOutcome outcome = WriteFluffText(in, inputSize, txtName, txtOutput, stdout);
-    // The reader takes a failed read for the end of the file and goes on: the design
-    // and the fluff text may then lack what the file holds.
-    const bool readFailed = inputSize < 0 || outcome.inputFailed || std::ferror(in) != 0;
-    std::fclose(in);
-
-    WriteMtf(out, design);
-    // A full disk must not pass for a finished file.
-    const bool written = CloseAndCheck(out);
-    bool lineOpen = outcome.echoLineOpen;
-    if (readFailed) PutFailureLine(stdout, "Input File Read Fail\n", lineOpen);
-    if (!written) PutFailureLine(stdout, "Output File Write Fail\n", lineOpen);
+    ConvertStreams({in, input.size, out, stdout, txtName, txtOutput});
 }
