@@ -12,8 +12,7 @@ void ConvertStreams(const OpenedConversion& files) {
         WriteFluffText(files.in, files.inputSize, files.txtName, files.txtOutput, files.console);
     // The reader takes a failed read for the end of the file and goes on: the design
     // and the fluff text may then lack what the file holds.
-    const bool readFailed =
-        files.inputSize < 0 || fluff.inputFailed || std::ferror(files.in) != 0;
+    const bool readFailed = files.inputSize < 0 || fluff.inputFailed || std::ferror(files.in) != 0;
     std::fclose(files.in);
 
     WriteMtf(files.mtf, design);

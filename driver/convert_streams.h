@@ -9,9 +9,9 @@
 
 // The open files of one conversion and the TXT file that the fluff writer opens itself.
 struct OpenedConversion {
-    std::FILE* in;   // the HMP file, binary, at offset 0
-    long inputSize;  // measured when it was opened; negative when that failed
-    std::FILE* mtf;  // the MTF file, text mode, still empty
+    std::FILE* in;  // the HMP file, binary, at offset 0
+    long inputSize; // measured when it was opened; negative when that failed
+    std::FILE* mtf; // the MTF file, text mode, still empty
     std::FILE* console;
     const std::string& txtName; // with g_writeFluff: opened as the look in txtOutput says
     OutputFile& txtOutput;

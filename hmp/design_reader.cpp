@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "hmp/byte_reader.h"
+#include "tables/code_tables.h"
 #include "tables/enum_text.h"
 #include "tables/slot_section.h"
-#include "tables/code_tables.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char*
 } // namespace
 
 FluffOutcome WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                         OutputFile& txtOutput, std::FILE* console) {
+                            OutputFile& txtOutput, std::FILE* console) {
     FluffOutcome outcome{};
     if (!g_writeFluff) return outcome;
     Skip(in, kSkippedBytes);
@@ -66,6 +66,7 @@ FluffOutcome WriteFluffText(std::FILE* in, long inputSize, const std::string& tx
         left -= static_cast<long>(got);
     }
 
-    if (!CloseAndCheck(txt)) PutFailureLine(console, "Text File Write Fail\n", outcome.echoLineOpen);
+    if (!CloseAndCheck(txt))
+        PutFailureLine(console, "Text File Write Fail\n", outcome.echoLineOpen);
     return outcome;
 }

@@ -24,4 +24,4 @@ struct FluffOutcome {
 // cannot be opened, where the echo would begin, and a failed write of it, on a line of
 // its own after the echo.
 FluffOutcome WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                         OutputFile& txtOutput, std::FILE* console);
+                            OutputFile& txtOutput, std::FILE* console);
