@@ -28,29 +28,22 @@
 namespace {
 
 namespace fs = std::filesystem;
+using hmp_builder::DesignNamed;
+using test_files::Native;
 using test_files::PathLines;
 using test_files::PlatformText;
 using test_files::ReadFile;
 using test_files::RunVorlis;
+using test_files::StartsWith;
 using test_files::TempDir;
 using test_files::WriteFile;
 
 const std::string kDesign = hmp_builder::BuildHmp(hmp_builder::Design{});
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // For cases whose order of files is the platform search's own.
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
     std::sort(lines.begin(), lines.end());
     return lines;
-}
-
-// `path` with each '|' as the platform's separator.
-std::string Native(std::string path) {
-    std::replace(path.begin(), path.end(), '|', PathSeparator());
-    return path;
 }
 
 // A FIFO named `path`; false where the platform has none.
@@ -305,14 +298,6 @@ TEST(Batch, ShellExpandedNamesAreEachAFilespec) {
         << "in argument order";
     EXPECT_TRUE(fs::exists(dir.path / "A.TXT"));
     EXPECT_TRUE(fs::exists(dir.path / "B.TXT"));
-}
-
-// A design of its own for `name`, so that each file's trace and outputs tell it apart.
-std::string DesignNamed(const std::string& name) {
-    hmp_builder::Design design;
-    design.mechName = name;
-    design.fluff = "Made as " + name + ".\r\n";
-    return hmp_builder::BuildHmp(design);
 }
 
 TEST(Batch, ShellExpandedFormConvertsWhatTheQuotedFormDoes) {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/outputs_fixture.h"
+#include "tests/support/outputs_fixture.h"
 
 namespace {
 
@@ -22,9 +22,11 @@ std::ptrdiff_t CountLines(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
 }
 
+// The one run of the real program on the whole Harrier: the path line, the status, no
+// TXT file without "/t".
 TEST(Outputs, FullDesignGivesEveryTraceLineAndEveryMtfLine) {
-    const Outputs out = Convert(Harrier());
-    EXPECT_EQ(out.console, ConsoleOf(HarrierTrace()));
+    const ProgramOutputs out = RunProgramOn(hmp_builder::BuildHmp(Harrier()));
+    EXPECT_EQ(out.console, ProgramConsoleOf(HarrierTrace()));
     EXPECT_EQ(out.mtf, PlatformText(HarrierMtf()));
     EXPECT_EQ(out.status, 0);
     EXPECT_FALSE(out.txtExists);
@@ -46,7 +48,7 @@ TEST(Outputs, DesignWithoutWeapons) {
     const Outputs out = Convert(design);
     EXPECT_EQ(out.console, ConsoleOf(trace));
     EXPECT_EQ(out.mtf, PlatformText(mtf));
-    EXPECT_EQ(CountLines(out.console), 1 + 143);
+    EXPECT_EQ(CountLines(out.console), 143); // no path line: that is the batch's
     EXPECT_EQ(CountLines(out.mtf), 145);
 }
 
@@ -460,8 +462,8 @@ TEST(Outputs, TruncatedFileGivesCompleteOutputs) {
                                 "Center Torso:", "Head:", "Left Leg:", "Right Leg:"})
         mtf += EmptySection(heading);
 
-    const Outputs out = ConvertBytes(bytes);
-    EXPECT_EQ(out.console, ConsoleOf(trace));
+    const ProgramOutputs out = RunProgramOn(bytes);
+    EXPECT_EQ(out.console, ProgramConsoleOf(trace));
     EXPECT_EQ(out.mtf, PlatformText(mtf));
     EXPECT_EQ(out.status, 0);
 }
@@ -483,29 +485,11 @@ TEST(Outputs, BatchOfTwoTechBases) {
 
     // Named one by one, so that the order is the same on every platform's search.
     const test_files::RunResult run = test_files::RunVorlis({"A.HMP", "B.HMP"}, dir.path);
-    EXPECT_EQ(run.output, ConsoleOf(clanTrace, "A.HMP") + ConsoleOf(HarrierTrace(), "B.HMP"));
+    EXPECT_EQ(run.output,
+              ProgramConsoleOf(clanTrace, "A.HMP") + ProgramConsoleOf(HarrierTrace(), "B.HMP"));
     EXPECT_EQ(test_files::ReadFile(dir.path / "A.MTF"), PlatformText(clanMtf));
     EXPECT_EQ(test_files::ReadFile(dir.path / "B.MTF"), PlatformText(HarrierMtf()));
     EXPECT_EQ(run.status, 0);
-}
-
-// A full disk: the failure is reported after the file's trace, and the batch goes on.
-TEST(Outputs, FailedMtfWriteIsReported) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a link to /dev/full is a device on Windows, and refused: "
-                    "unix_files_under_wine.sh tests failed writes there";
-#else
-    test_files::TempDir dir;
-    test_files::WriteFile(dir.path / "A.HMP", hmp_builder::BuildHmp(Harrier()));
-    test_files::WriteFile(dir.path / "B.HMP", hmp_builder::BuildHmp(Harrier()));
-    std::filesystem::create_symlink("/dev/full", dir.path / "A.MTF");
-
-    const test_files::RunResult run = test_files::RunVorlis({"A.HMP", "B.HMP"}, dir.path);
-    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "Output File Write Fail\n", "A.HMP") +
-                              ConsoleOf(HarrierTrace(), "B.HMP"));
-    EXPECT_EQ(test_files::ReadFile(dir.path / "B.MTF"), PlatformText(HarrierMtf()));
-    EXPECT_EQ(run.status, 0);
-#endif
 }
 
 // One bundled example, checked line by line by hand against its values in

@@ -27,16 +27,11 @@ constexpr bool kPosix = false;
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::Native;
 using test_files::PlatformText;
 using test_files::RunVorlis;
 using test_files::TempDir;
 using test_files::WriteFile;
-
-// `path` with each '|' as the platform's separator.
-std::string Native(std::string path) {
-    std::replace(path.begin(), path.end(), '|', PathSeparator());
-    return path;
-}
 
 std::string NoFileMatches(const std::string& fileSpec) {
     return PlatformText("vorlis: no file matches \"" + fileSpec + "\"\n");

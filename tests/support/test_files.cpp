@@ -1,11 +1,14 @@
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "platform/file_search.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -138,8 +141,24 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
+const char* VorlisPath() { return VORLIS_EXE_PATH; }
+
 RunResult RunVorlis(const std::vector<std::string>& args, const std::filesystem::path& directory) {
-    return RunProgram(VORLIS_EXE_PATH, args, directory);
+    return RunProgram(VorlisPath(), args, directory);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Native(std::string path) {
+    std::replace(path.begin(), path.end(), '|', PathSeparator());
+    return path;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -36,8 +36,17 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory);
 
+// The path of the vorlis binary of this build.
+const char* VorlisPath();
+
 // The vorlis binary of this build.
 RunResult RunVorlis(const std::vector<std::string>& args, const std::filesystem::path& directory);
+
+bool StartsWith(const std::string& text, const std::string& prefix);
+bool EndsWith(const std::string& text, const std::string& suffix);
+
+// `path` with each '|' as the platform's separator, so that one literal serves both.
+std::string Native(std::string path);
 
 // The lines of `text`, in order, each without its '\n'; the last one also when no
 // '\n' ends it.
