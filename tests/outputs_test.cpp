@@ -1,17 +1,22 @@
-// End-to-end tests of the console trace and the MTF file: the real program converts
-// small designs, and its standard output and MTF file are compared byte for byte with
-// texts worked out by hand (outputs_fixture.h holds the base design and its texts).
+// The console trace and the MTF file, compared byte for byte with texts worked out by
+// hand (outputs_fixture.h holds the base design and its texts): the reader and the MTF
+// writer each alone, most designs through the conversion of opened files in this
+// process, and a few runs of the real program for what only it shows.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "hmp/design_reader.h"
 #include "tests/support/outputs_fixture.h"
+#include "writers/write_mtf.h"
 
 namespace {
 
@@ -20,6 +25,86 @@ using test_files::PlatformText;
 
 std::ptrdiff_t CountLines(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
+}
+
+// Everything written to `stream` (a binary temporary file, so "\n" stays one byte),
+// which is closed.
+std::string ReadBackAndClose(std::FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    char bytes[4096];
+    for (std::size_t got; (got = std::fread(bytes, 1, sizeof bytes, stream)) > 0;)
+        text.append(bytes, got);
+    std::fclose(stream);
+    return text;
+}
+
+// The reader alone, its trace written to a stream the test passes in.
+TEST(Outputs, ReaderWritesTheTraceToTheStreamGiven) {
+    const std::string bytes = hmp_builder::BuildHmp(Harrier());
+    std::FILE* in = std::tmpfile();
+    std::FILE* trace = std::tmpfile();
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(trace, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), in);
+    std::rewind(in);
+    MechDesign design{};
+    ReadDesign(in, design, trace);
+    std::fclose(in);
+    EXPECT_EQ(ReadBackAndClose(trace), HarrierTrace());
+}
+
+// The MTF writer alone, from a record filled in here: all zeros, which every
+// enumeration names, and a weapon count beyond the 256 rows that a design keeps.
+TEST(Outputs, MtfWriterWritesTheRecordToTheStreamGiven) {
+    MechDesign design{};
+    std::strcpy(design.mechName, "Zero");
+    std::strcpy(design.modelName, "Z-0");
+    design.weaponCount = 300;
+    g_techBase = TechInnerSphere;
+    std::string expected = R"(Version:1.0
+Zero
+Z-0
+
+Config:Biped
+TechBase:Inner Sphere
+Era:0
+Rules Level:0
+
+Mass:0
+Engine:0 Fusion Engine
+Structure:Standard
+Myomer:Standard
+
+Heat Sinks:0 Single
+Walk MP:0
+Jump MP:0
+
+Armor:Standard Armor
+LA Armor:0
+RA Armor:0
+LT Armor:0
+RT Armor:0
+CT Armor:0
+HD Armor:0
+LL Armor:0
+RL Armor:0
+RTL Armor:0
+RTR Armor:0
+RTC Armor:0
+
+Weapons:256
+)";
+    for (int row = 0; row < 256; ++row) expected += "0 -Empty-, UnknownWeaponLoc(0x0)\n";
+    expected += "\n";
+    for (const char* heading : {"Left Arm:", "Right Arm:", "Left Torso:", "Right Torso:",
+                                "Center Torso:", "Head:", "Left Leg:", "Right Leg:"})
+        expected += EmptySection(heading);
+
+    std::FILE* mtf = std::tmpfile();
+    ASSERT_NE(mtf, nullptr);
+    WriteMtf(mtf, design);
+    EXPECT_EQ(ReadBackAndClose(mtf), expected);
 }
 
 // The one run of the real program on the whole Harrier: the path line, the status, no
