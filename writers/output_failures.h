@@ -1,4 +1,4 @@
-// What every output and every failure line needs, whoever writes them.
+// How a failed output is found and reported, for the MTF and the TXT file alike.
 #pragma once
 
 #include <cstdio>
@@ -9,7 +9,9 @@
 // writes before it.
 bool CloseAndCheck(std::FILE* out);
 
-// Writes the failure line `line` (ending in "\n") on `console` so that it stands on a
-// line of its own: `lineOpen` tells whether the console's last byte for the file was
-// no line end, and is false afterwards.
+// Writes the failure line `line` (ending in "\n") on `console`. When the console's
+// last byte for the file was no line end (`lineOpen`: an echo that ended inside a
+// line), that line is ended first: glued to the end of the fluff text, the failure
+// would read as part of it, and whoever looks for whole lines would miss it.
+// `lineOpen` is false afterwards.
 void PutFailureLine(std::FILE* console, const char* line, bool& lineOpen);
