@@ -27,31 +27,18 @@ std::ptrdiff_t CountLines(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
 }
 
-// Everything written to `stream` (a binary temporary file, so "\n" stays one byte),
-// which is closed.
-std::string ReadBackAndClose(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    char bytes[4096];
-    for (std::size_t got; (got = std::fread(bytes, 1, sizeof bytes, stream)) > 0;)
-        text.append(bytes, got);
-    std::fclose(stream);
-    return text;
-}
-
-// The reader alone, its trace written to a stream the test passes in.
+// The reader alone, its trace written to a stream the test passes in (a binary
+// temporary file, so "\n" stays one byte).
 TEST(Outputs, ReaderWritesTheTraceToTheStreamGiven) {
-    const std::string bytes = hmp_builder::BuildHmp(Harrier());
-    std::FILE* in = std::tmpfile();
+    std::FILE* in = test_files::StreamOf(hmp_builder::BuildHmp(Harrier()));
     std::FILE* trace = std::tmpfile();
     ASSERT_NE(in, nullptr);
     ASSERT_NE(trace, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), in);
-    std::rewind(in);
     MechDesign design{};
     ReadDesign(in, design, trace);
     std::fclose(in);
-    EXPECT_EQ(ReadBackAndClose(trace), HarrierTrace());
+    EXPECT_EQ(test_files::ContentOf(trace), HarrierTrace());
+    std::fclose(trace);
 }
 
 // The MTF writer alone, from a record filled in here: all zeros, which every
@@ -104,7 +91,8 @@ Weapons:256
     std::FILE* mtf = std::tmpfile();
     ASSERT_NE(mtf, nullptr);
     WriteMtf(mtf, design);
-    EXPECT_EQ(ReadBackAndClose(mtf), expected);
+    EXPECT_EQ(test_files::ContentOf(mtf), expected);
+    std::fclose(mtf);
 }
 
 // The one run of the real program on the whole Harrier: the path line, the status, no

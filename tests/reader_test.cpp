@@ -18,21 +18,8 @@ namespace {
 using hmp_builder::BuildHmp;
 using hmp_builder::Design;
 
-// An open stream holding `bytes`, positioned at offset 0.
-std::FILE* StreamOf(const std::string& bytes) {
-    std::FILE* stream = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::rewind(stream);
-    return stream;
-}
-
-std::string ContentOf(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    for (int c = std::getc(stream); c != EOF; c = std::getc(stream))
-        text.push_back(static_cast<char>(c));
-    return text;
-}
+using test_files::ContentOf;
+using test_files::StreamOf;
 
 struct Decoded {
     MechDesign design;

@@ -43,6 +43,21 @@ std::string ReadFile(const std::filesystem::path& file) {
     return bytes.str();
 }
 
+std::FILE* StreamOf(const std::string& bytes) {
+    std::FILE* stream = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    return stream;
+}
+
+std::string ContentOf(std::FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    for (int c = std::getc(stream); c != EOF; c = std::getc(stream))
+        text.push_back(static_cast<char>(c));
+    return text;
+}
+
 std::string PlatformText(const std::string& text) {
 #ifdef _WIN32
     std::string converted;

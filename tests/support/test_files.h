@@ -2,6 +2,7 @@
 // writes, and a run of the real program.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ struct TempDir {
 
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& file); // empty when missing
+
+// A temporary binary stream (removed when closed) holding `bytes`, at offset 0.
+std::FILE* StreamOf(const std::string& bytes);
+
+// Everything in `stream`, read from its start.
+std::string ContentOf(std::FILE* stream);
 
 // `text` with every "\n" as the platform's text-mode line end: what a text stream
 // stores for it (CR LF on Windows, LF elsewhere). Expected outputs go through this.
