@@ -1,12 +1,10 @@
 #include <cstdio>
 
 #include "driver/batch.h"
-#include "hmp/design_reader.h"
+#include "driver/convert_streams.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "writers/output_file.h"
 #include "writers/write_fluff_text.h"
-#include "writers/write_mtf.h"
 
 void ConvertFile(const char* path) {
     std::printf("<%s>\n", DisplayForm(path).c_str());
@@ -33,20 +31,5 @@ void ConvertFile(const char* path) {
         std::fputs("Output File Open Fail\n", stdout);
         return;
     }
-    const long inputSize = input.size; // measured when the input was opened
-
-    MechDesign design{};
-    ReadDesign(in, design, stdout);
-    const FluffEcho echo = WriteFluffText(in, inputSize, txtName, txtOutput, stdout);
-    // The reader takes a failed read for the end of the file and goes on: the design
-    // and the fluff text may then lack what the file holds.
-    const bool readFailed = inputSize < 0 || echo.inputFailed || std::ferror(in) != 0;
-    input.stream.Close(); // read to its end: not held open while the MTF file is written
-
-    WriteMtf(out, design);
-    // A full disk must not pass for a finished file.
-    const bool written = CloseOutput(mtfOutput.stream);
-    bool lineOpen = echo.lineOpen;
-    if (readFailed) PutFailureLine(stdout, "Input File Read Fail\n", lineOpen);
-    if (!written) PutFailureLine(stdout, "Output File Write Fail\n", lineOpen);
+    ConvertStreams({input.stream, input.size, mtfOutput.stream, stdout, txtName, txtOutput});
 }

@@ -1,20 +1,21 @@
 // Takes any bytes as one HMP file and converts it the whole way, as the batch does
-// with "/t": the reader with its trace, the fluff text and the MTF file. Everything
-// stays in memory: the input is a read-only stream over the fuzzer's own bytes, and
-// the console and the MTF file go to a stream that drops what it is given, so an
-// execution makes no system call but the TXT file's open (the fluff writer opens its
-// file by name, here the null device). A crash, a sanitizer report, a slow input or a
-// large allocation ends the run and keeps the input that caused it.
+// with "/t", through the same conversion of opened streams: the reader with its trace,
+// the fluff text, the MTF file and the failure lines. Everything stays in memory: the
+// input is a read-only stream over the fuzzer's own bytes, and the console and the MTF
+// file go to streams that drop what they are given, so an execution makes no system
+// call but the TXT file's open (the fluff writer opens its file by name, here the null
+// device). A crash, a sanitizer report, a slow input or a large allocation ends the run
+// and keeps the input that caused it.
 //
 // The inputs are mutated by the structure-aware mutator in hmp_mutator.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/types.h>
 
-#include "hmp/design_reader.h"
+#include "driver/convert_streams.h"
 #include "writers/write_fluff_text.h"
-#include "writers/write_mtf.h"
 
 namespace {
 
@@ -38,13 +39,11 @@ std::FILE* OpenSink() {
 }
 
 std::FILE* console = nullptr; // the trace and the fluff echo, for the whole run
-std::FILE* mtf = nullptr;     // every MTF file, one after the other
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     console = OpenSink();
-    mtf = OpenSink();
     g_writeFluff = true; // as with "/t": the fluff text is read and written as well
     return 0;
 }
@@ -54,16 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // empty input still needs a buffer to stand on.
     static std::uint8_t emptyInput;
     void* bytes = size > 0 ? const_cast<std::uint8_t*>(data) : &emptyInput;
-    std::FILE* in = fmemopen(bytes, size, "rb");
-    if (in == nullptr) Fail("fmemopen");
+    FileStream in(fmemopen(bytes, size, "rb"));
+    if (!in.IsOpen()) Fail("fmemopen");
     // The size a batch measures at the input's end: that of the bytes themselves.
     const long inputSize = static_cast<long>(size);
+    FileStream mtf(OpenSink()); // closed by the conversion, as an MTF file is
 
-    MechDesign design{};
-    ReadDesign(in, design, console);
+    static const std::string txtName = kNullDevice;
     OutputFile txt; // the null device: never the input, and opened plainly
-    WriteFluffText(in, inputSize, kNullDevice, txt, console);
-    std::fclose(in);
-    WriteMtf(mtf, design);
+    ConvertStreams({in, inputSize, mtf, console, txtName, txt});
     return 0;
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "hmp/byte_reader.h"
-#include "hmp/enum_text.h"
-#include "hmp/slot_section.h"
 #include "tables/code_tables.h"
+#include "tables/enum_text.h"
+#include "tables/slot_section.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void ReadNames(std::FILE* in, MechDesign& design, std::FILE* trace) {
 }
 
 // The block behind the model name: era, rules level, cost, the BF2 values and string.
-void ReadBattleValues(std::FILE* in, MechDesign& design, std::FILE* trace) {
+void ReadRulesEraCostAndBf2(std::FILE* in, MechDesign& design, std::FILE* trace) {
     std::uint8_t block[34];
     ReadBytes(in, block, sizeof block);
     design.era = U16At(block + 0);
@@ -259,7 +259,7 @@ void ReadDesign(std::FILE* in, MechDesign& design, std::FILE* trace) {
                  InnerSphereFactions(is[0], is[1], is[2]).c_str());
 
     ReadNames(in, design, trace);
-    ReadBattleValues(in, design, trace);
+    ReadRulesEraCostAndBf2(in, design, trace);
     ReadChassis(in, design, trace);
     ReadArmor(in, design, trace);
     ReadWeapons(in, design, trace);

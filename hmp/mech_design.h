@@ -125,9 +125,6 @@ inline const SlotCode* SlotsOf(const MechDesign& design, Location location) {
     return design.criticalSlots + kSlotBlockOf[location];
 }
 
-// The heading of a location's critical-slot list, in the trace and in the MTF file.
-extern const char* const kLocationHeading[LocationCount];
-
 // The tech base of the design being converted: set by ReadDesign as soon as it has
 // read it, and read by the equipment names, the trace and the MTF writer.
 extern std::uint16_t g_techBase;

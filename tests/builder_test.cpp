@@ -24,7 +24,7 @@ constexpr std::size_t kSlotBytes = 8 * 12 * 4;
 
 // Every field a value of its own, so that two fields decoded into each other's place
 // would lay out other bytes.
-Design Distinct() {
+Design EveryFieldItsOwnValue() {
     Design d;
     d.version = "V\x01\x02\x03\x04";
     d.designType = 5;
@@ -61,40 +61,40 @@ struct RoundTripCase {
 std::vector<RoundTripCase> RoundTripCases() {
     std::vector<RoundTripCase> cases = {
         {"defaults", Design{}},
-        {"every field distinct", Distinct()},
+        {"every field distinct", EveryFieldItsOwnValue()},
         {"Warden", example_designs::Warden()},
         {"Kestrel", example_designs::Kestrel()},
         {"Bulwark", example_designs::Bulwark()},
     };
-    Design d = Distinct();
+    Design d = EveryFieldItsOwnValue();
     d.mechName = std::string(300, 'M'); // longer than the design keeps, all in the file
     d.modelName.clear();
     cases.push_back({"long and empty names", d});
 
-    d = Distinct();
+    d = EveryFieldItsOwnValue();
     d.bf2String = std::string(65530, 'B'); // stored length 10: 16 more, in 16 bits
     cases.push_back({"BF2 length below 16", d});
 
-    d = Distinct();
+    d = EveryFieldItsOwnValue();
     d.weapons.assign(257, hmp_builder::MakeWeapon(1, 2, 3, 4, std::string("a\0b", 3)));
     cases.push_back({"257 entries whose texts hold a zero byte", d});
 
-    d = Distinct();
+    d = EveryFieldItsOwnValue();
     d.fluff.clear();
     for (int byte = 0; byte < 256; ++byte) d.fluff.push_back(static_cast<char>(byte));
     cases.push_back({"every byte in the fluff", d});
 
-    d = Distinct();
+    d = EveryFieldItsOwnValue();
     d.fluffHeader = "\x01\x02\x03"; // the file ends inside the fluff header
     d.fluff.clear();
     cases.push_back({"short fluff header", d});
 
-    d = Distinct();
+    d = EveryFieldItsOwnValue();
     d.fluffHeader.clear(); // the file ends with its last slot code
     d.fluff.clear();
     cases.push_back({"no fluff section", d});
 
-    d = Distinct();
+    d = EveryFieldItsOwnValue();
     d.unusedByte = 0xAB;
     cases.push_back({"unused bytes set", d});
     return cases;
@@ -179,7 +179,7 @@ TEST(ParseHmp, RefusesClaimsBeyondTheEnd) {
 // The bytes that the reader does not use (and the outer numbers of the armor groups)
 // decode as one value, that of offset 6: laid out again, they all hold it.
 TEST(ParseHmp, UnusedBytesComeBackAsTheFirstOfThem) {
-    Design d = Distinct();
+    Design d = EveryFieldItsOwnValue();
     d.unusedByte = 0x5A;
     const std::string uniform = BuildHmp(d);
     std::string mixed = uniform;

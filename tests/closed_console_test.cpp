@@ -1,8 +1,8 @@
 // A console that goes away must not stop the batch: with standard output a pipe whose
 // reader leaves after the first byte, every later write to it fails, and yet every
 // file of the batch is converted, each MTF and TXT file complete, and the program
-// ends normally with status 0. Off Windows only: there a failed console write has
-// always been just a failed write.
+// ends normally with status 0. Built off Windows only: there a failed console write
+// has always been just a failed write.
 
 #include <filesystem>
 #include <string>
@@ -13,18 +13,16 @@
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 
-#ifndef _WIN32
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
-#ifndef _WIN32 // everything but the tests themselves
-
 namespace fs = std::filesystem;
+using test_files::EndsWith;
 using test_files::ReadFile;
+using test_files::StartsWith;
 using test_files::TempDir;
 
 const std::vector<std::string> kNames = {"A", "B", "C", "D", "E"};
@@ -49,15 +47,6 @@ void WriteBatch(const fs::path& dir) {
         d.fluff = FluffLetters(name) + "\r\n";
         test_files::WriteFile(dir / (name + ".HMP"), hmp_builder::BuildHmp(d));
     }
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Every output of the batch in `dir` is there and whole: the same as those of a run
@@ -93,10 +82,10 @@ pid_t StartVorlis(const std::vector<std::string>& args, const fs::path& dir, int
     close(console);
     if (reader >= 0) close(reader);
     if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> argv = {const_cast<char*>(VORLIS_EXE_PATH)};
+    std::vector<char*> argv = {const_cast<char*>(test_files::VorlisPath())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(VORLIS_EXE_PATH, argv.data());
+    execv(test_files::VorlisPath(), argv.data());
     _exit(127);
 }
 
@@ -133,13 +122,8 @@ int RunIntoPipeClosedBeforeTheStart(const std::vector<std::string>& args, const 
     return WaitFor(child);
 }
 
-#endif
-
 // The exit status is 0 in every case, the usage screen's included.
 TEST(ClosedConsole, EndsWithStatusZeroWhateverItPrints) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a failed console write is just a failed write on Windows";
-#else
     const std::vector<std::vector<std::string>> argumentLists = {{}, {"/t", "*.HMP"}};
     for (const auto& args : argumentLists) {
         SCOPED_TRACE(args.size());
@@ -150,13 +134,9 @@ TEST(ClosedConsole, EndsWithStatusZeroWhateverItPrints) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
-#endif
 }
 
 TEST(ClosedConsole, APipeClosedAfterTheFirstByteStopsNoConversion) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a failed console write is just a failed write on Windows";
-#else
     TempDir dir;
     TempDir reference;
     WriteBatch(dir.path);
@@ -168,13 +148,9 @@ TEST(ClosedConsole, APipeClosedAfterTheFirstByteStopsNoConversion) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ExpectEveryFileConverted(dir.path, reference.path);
-#endif
 }
 
 TEST(ClosedConsole, AShellPipelineIntoHeadStopsNoConversion) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a failed console write is just a failed write on Windows";
-#else
     TempDir dir;
     TempDir reference;
     WriteBatch(dir.path);
@@ -187,11 +163,11 @@ TEST(ClosedConsole, AShellPipelineIntoHeadStopsNoConversion) {
     // As a user types it: the pattern in quotes, so that the program expands it, and
     // head leaving after one byte. The pipeline's status is head's, so only the files
     // tell whether the program went on.
-    const std::string command = std::string("'") + VORLIS_EXE_PATH + "' /t '*.HMP' | head -c 1";
+    const std::string command =
+        std::string("'") + test_files::VorlisPath() + "' /t '*.HMP' | head -c 1";
     const test_files::RunResult run = test_files::RunProgram("/bin/sh", {"-c", command}, dir.path);
     EXPECT_EQ(run.output, "<");
     ExpectEveryFileConverted(dir.path, reference.path);
-#endif
 }
 
 } // namespace

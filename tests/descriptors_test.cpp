@@ -2,7 +2,7 @@
 // descriptor closed (as cron or a service manager may start it), no input or output
 // may take the console's number, or console text would be flushed into a file. An
 // output that is a FIFO must not hold up the open, but its writes must then wait for a
-// slow reader like any write. Off Windows only: both are POSIX descriptor rules.
+// slow reader like any write. Built off Windows only: both are POSIX descriptor rules.
 
 #include <filesystem>
 #include <string>
@@ -12,19 +12,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/program.h"
-#include "tests/outputs_fixture.h"
+#include "tests/support/outputs_fixture.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
-
-#ifndef _WIN32
 
 namespace fs = std::filesystem;
 using namespace outputs_fixture;
@@ -113,7 +109,7 @@ void ConvertCopiesWithClosed(const std::string& closing, const fs::path& dir) {
     for (int i = 0; i < kCopies; ++i)
         test_files::WriteFile(dir / (CopyName(i) + ".HMP"), hmp_builder::BuildHmp(design));
     const std::string command =
-        std::string("'") + VORLIS_EXE_PATH + "' /t '*.HMP' nothing.hmp " + closing;
+        std::string("'") + test_files::VorlisPath() + "' /t '*.HMP' nothing.hmp " + closing;
     const test_files::RunResult run = test_files::RunProgram("/bin/sh", {"-c", command}, dir);
     EXPECT_EQ(run.status, 0);
 }
@@ -182,16 +178,10 @@ TEST(FifoOutput, ASlowReaderGetsEveryByteOfTheText) {
     close(reader);
 
     EXPECT_TRUE(received == letters + "\n") << "the FIFO got " << received.size() << " bytes";
-    EXPECT_TRUE(run.output == ConsoleOf(HarrierTrace() + letters + "\n"))
+    EXPECT_TRUE(run.output == ProgramConsoleOf(HarrierTrace() + letters + "\n"))
         << "console of " << run.output.size() << " bytes, no failure line expected";
     EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
     EXPECT_EQ(run.status, 0);
 }
-
-#else
-
-TEST(StandardDescriptors, PosixOnly) { GTEST_SKIP() << "descriptor rules of POSIX"; }
-
-#endif
 
 } // namespace

@@ -1,114 +1,54 @@
-// Failure lines after the trace: a read of the input that fails other than by its end
-// ("Input File Read Fail", after the MTF file is closed and before "Output File Write
-// Fail"), and write failures of the two outputs. Every failure line stands on a line
-// of its own, even after a fluff echo that ends inside a line. Off Windows only: the
-// faults come from /dev/full and /proc/self/mem. Expected texts worked out by hand.
+// Failure lines after the trace, wherever the program runs: a TXT file that cannot be
+// opened, and an MTF file that takes no write, each on a line of its own even after a
+// fluff echo that ends inside a line. The failures that need /dev/full or
+// /proc/self/mem are in failure_lines_posix_test.cpp. Expected texts worked out by hand.
 
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "tests/outputs_fixture.h"
+#include "tests/support/outputs_fixture.h"
 
 namespace {
 
-#ifndef _WIN32
-
-namespace fs = std::filesystem;
 using namespace outputs_fixture;
-using test_files::ReadFile;
-using test_files::TempDir;
+using test_files::PlatformText;
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+// A TXT file that cannot be opened is reported where the echo would begin, nothing of
+// the text is shown, and the MTF file is written.
+TEST(FailureLines, TextFileThatCannotBeOpened) {
+    test_files::TempDir dir;
+    test_files::WriteFile(dir.path / "HARRIER.HMP",
+                          hmp_builder::BuildHmp(WithFluff("Hello.World\r\n")));
+    std::filesystem::create_directory(dir.path / "HARRIER.TXT");
+    const test_files::RunResult run = test_files::RunVorlis({"/t", "HARRIER.HMP"}, dir.path);
+    EXPECT_EQ(run.output, ProgramConsoleOf(HarrierTrace() + "Text File Open Fail\n"));
+    EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.MTF"), PlatformText(HarrierMtf()));
+    EXPECT_EQ(run.status, 0);
 }
 
-// Fluff texts whose echo ends inside a line, and one whose echo ends with a line end.
-constexpr const char* kEndsInsideLine = "No end";   // echoed "No en"
-constexpr const char* kEndsWithLineEnd = "Hi.\r\n"; // echoed "Hi\n\n"
-
-TEST(FailureLines, EachStandsOnALineOfItsOwn) {
-    const struct {
-        const char* what;
-        const char* fluff;
-        bool txtFull;      // HARRIER.TXT leads to /dev/full
-        bool mtfFull;      // HARRIER.MTF leads to /dev/full
-        std::string after; // what the console shows after the trace
-    } cases[] = {
-        {"text file, echo inside a line", kEndsInsideLine, true, false,
-         "No en\nText File Write Fail\n"},
-        {"text file, echo at a line end", kEndsWithLineEnd, true, false,
-         "Hi\n\nText File Write Fail\n"},
-        {"MTF file, echo inside a line", kEndsInsideLine, false, true,
-         "No en\nOutput File Write Fail\n"},
-        {"MTF file, echo at a line end", kEndsWithLineEnd, false, true,
-         "Hi\n\nOutput File Write Fail\n"},
-        {"both, echo inside a line", kEndsInsideLine, true, true,
-         "No en\nText File Write Fail\nOutput File Write Fail\n"},
-        {"no failure: the echo keeps its open line", kEndsInsideLine, false, false, "No en"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        Design design = Harrier();
-        design.fluff = c.fluff;
-        test_files::WriteFile(dir.path / kHarrierFile, hmp_builder::BuildHmp(design));
-        if (c.txtFull) fs::create_symlink("/dev/full", dir.path / "HARRIER.TXT");
-        if (c.mtfFull) fs::create_symlink("/dev/full", dir.path / "HARRIER.MTF");
-        const auto run = test_files::RunVorlis({"/t", kHarrierFile}, dir.path);
-        EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + c.after));
-        if (!c.mtfFull) {
-            EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
-        }
-        EXPECT_EQ(run.errors, "");
-        EXPECT_EQ(run.status, 0);
-    }
-}
-
-// /proc/self/mem is a regular file that cannot be measured at its end and whose first
-// byte cannot be read: every read of it fails, so the design is read as zeros, as from
-// an empty file, and both the size and the reads fail.
-TEST(FailureLines, InputThatCannotBeReadIsReportedAfterTheMtfFile) {
+// An MTF file whose every write fails is reported after the trace and the echo, on a
+// line of its own.
+TEST(FailureLines, FailedMtfWriteStandsOnALineOfItsOwn) {
     const struct {
         const char* what;
         bool fluff;
-        bool mtfFull;
-        std::string ending; // the console's last lines
+        std::string fluffText;
+        std::string after; // what the console shows after the trace
     } cases[] = {
-        {"alone", false, false, "Tonnage:0\n\nInput File Read Fail\n"},
-        {"with /t: the text file stays empty", true, false, "Tonnage:0\n\nInput File Read Fail\n"},
-        {"before the MTF file's write failure", false, true,
-         "Tonnage:0\n\nInput File Read Fail\nOutput File Write Fail\n"},
+        {"without /t", false, "No end", "Output File Write Fail\n"},
+        {"echo inside a line", true, "No end", "No en\nOutput File Write Fail\n"},
+        {"echo at a line end", true, "Hi.\r\n", "Hi\n\nOutput File Write Fail\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        fs::create_symlink("/proc/self/mem", dir.path / "MEM.HMP");
-        if (c.mtfFull) fs::create_symlink("/dev/full", dir.path / "MEM.MTF");
-        const auto run = test_files::RunVorlis(c.fluff ? std::vector<std::string>{"/t", "MEM.HMP"}
-                                                       : std::vector<std::string>{"MEM.HMP"},
-                                               dir.path);
-        EXPECT_EQ(run.output.rfind("<MEM.HMP>\nVersion: \n", 0), 0u);
-        EXPECT_TRUE(EndsWith(run.output, c.ending)) << run.output;
-        // The reader never stops: the MTF file is written all the same.
-        if (!c.mtfFull) {
-            EXPECT_EQ(ReadFile(dir.path / "MEM.MTF").rfind("Version:1.0\n\n\n\nConfig:Biped\n", 0),
-                      0u);
-        }
-        EXPECT_EQ(fs::exists(dir.path / "MEM.TXT"), c.fluff);
-        if (c.fluff) {
-            EXPECT_EQ(ReadFile(dir.path / "MEM.TXT"), "");
-        }
-        EXPECT_EQ(run.status, 0);
+        const Outputs out = ConvertBytes(hmp_builder::BuildHmp(WithFluff(c.fluffText)), c.fluff,
+                                         /*mtfFails=*/true);
+        EXPECT_EQ(out.console, ConsoleOf(HarrierTrace() + c.after));
+        EXPECT_EQ(out.mtf, "");
+        EXPECT_EQ(out.txtExists, c.fluff);
     }
 }
-
-#else
-
-TEST(FailureLines, PosixOnly) { GTEST_SKIP() << "needs /dev/full and /proc/self/mem"; }
-
-#endif
 
 } // namespace

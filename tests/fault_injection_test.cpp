@@ -31,7 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/outputs_fixture.h"
+#include "tests/support/outputs_fixture.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ std::vector<std::string> TracedVorlis(const std::string& log, std::vector<std::s
                                       bool fluff) {
     std::vector<std::string> argv = {VORLIS_STRACE_PATH, "-qq", "-o", log};
     argv.insert(argv.end(), tracing.begin(), tracing.end());
-    argv.push_back(VORLIS_EXE_PATH);
+    argv.push_back(test_files::VorlisPath());
     if (fluff) argv.push_back("/t");
     argv.push_back("*");
     return argv;

@@ -1,29 +1,21 @@
-// End-to-end tests of the fluff text: with "/t" the text behind the 9 bytes that follow
-// the slot codes goes to the console (after the trace) and into the TXT file, each CR
-// with the byte after it and each full stop becoming a line end, every other byte as
-// it is, and the last byte of the file never written. Expected texts worked by hand.
+// The fluff text: with "/t" the text behind the 9 bytes that follow the slot codes goes
+// to the console (after the trace) and into the TXT file, each CR with the byte after
+// it and each full stop becoming a line end, every other byte as it is, and the last
+// byte of the file never written. Converted in this process, and by the program where
+// only a run shows it (the switch, an older file, the next path line). Expected texts
+// worked by hand.
 
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "tests/outputs_fixture.h"
+#include "tests/support/outputs_fixture.h"
 
 namespace {
 
 using namespace outputs_fixture;
 using test_files::PlatformText;
-
-// Line-end bytes in the 9 skipped bytes would show if they were read as text.
-const std::string kSkippedBytes = "\r.\r.\r.\r.\r";
-
-Design WithFluff(const std::string& fluff, const std::string& skipped = kSkippedBytes) {
-    Design design = Harrier();
-    design.fluffHeader = skipped;
-    design.fluff = fluff;
-    return design;
-}
 
 TEST(Fluff, TextBecomesLinesOnTheConsoleAndInTheFile) {
     const struct {
@@ -77,7 +69,7 @@ TEST(Fluff, WithoutTheSwitchNoTextFileIsTouched) {
     const std::string kept = "an older text\r\nkept as it is.";
     test_files::WriteFile(dir.path / "HARRIER.TXT", kept);
     const test_files::RunResult run = test_files::RunVorlis({"HARRIER.HMP"}, dir.path);
-    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace()));
+    EXPECT_EQ(run.output, ProgramConsoleOf(HarrierTrace()));
     EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.TXT"), kept);
     EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.MTF"), PlatformText(HarrierMtf()));
 }
@@ -110,40 +102,60 @@ TEST(Fluff, NextPathLineFollowsTheEchoDirectly) {
     test_files::WriteFile(dir.path / "A.HMP", hmp_builder::BuildHmp(WithFluff("No end")));
     test_files::WriteFile(dir.path / "B.HMP", hmp_builder::BuildHmp(WithFluff("Hi.\r\n")));
     const test_files::RunResult run = test_files::RunVorlis({"A.HMP", "/t", "B.HMP"}, dir.path);
-    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "No en", "A.HMP") +
-                              ConsoleOf(HarrierTrace() + "Hi\n\n", "B.HMP"));
+    EXPECT_EQ(run.output, ProgramConsoleOf(HarrierTrace() + "No en", "A.HMP") +
+                              ProgramConsoleOf(HarrierTrace() + "Hi\n\n", "B.HMP"));
     EXPECT_EQ(test_files::ReadFile(dir.path / "A.TXT"), "No en");
     EXPECT_EQ(test_files::ReadFile(dir.path / "B.TXT"), PlatformText("Hi\n\n"));
 }
 
-// A TXT file that cannot be opened is reported where the echo would begin, nothing of
-// the text is shown, and the MTF file is written.
-TEST(Fluff, TextFileThatCannotBeOpened) {
-    test_files::TempDir dir;
-    test_files::WriteFile(dir.path / "HARRIER.HMP",
-                          hmp_builder::BuildHmp(WithFluff("Hello.World\r\n")));
-    std::filesystem::create_directory(dir.path / "HARRIER.TXT");
-    const test_files::RunResult run = test_files::RunVorlis({"/t", "HARRIER.HMP"}, dir.path);
-    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "Text File Open Fail\n"));
-    EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.MTF"), PlatformText(HarrierMtf()));
-    EXPECT_EQ(run.status, 0);
+// Fluff texts far longer than a few hundred bytes: the rules hold at every position of
+// the text, however it is read.
+
+// A run of 'a', the marked bytes at `position`, then a run of 'b' (whose last byte is
+// the file's last and so is lost). The positions lie around 4 KiB and 64 KiB.
+TEST(Fluff, LineBreaksAnywhereInALongText) {
+    const int positions[] = {0, 1, 4094, 4095, 4096, 4097, 8191, 65535, 65536};
+    const int tail = 3000;
+    for (int position : positions) {
+        const std::string before(position, 'a');
+        const std::string expected = before + "\n" + std::string(tail - 1, 'b');
+        const struct {
+            const char* what;
+            std::string marked;
+        } cases[] = {
+            {"a CR drops the byte after it", "\rX"},
+            {"a CR LF pair", "\r\n"},
+            {"a full stop", "."},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(position));
+            const Outputs out =
+                Convert(WithFluff(before + c.marked + std::string(tail, 'b')), true);
+            EXPECT_EQ(out.txt, PlatformText(expected));
+            EXPECT_EQ(out.console, ConsoleOf(HarrierTrace() + expected));
+        }
+    }
 }
 
-// A full disk: reported right after the echo; the MTF file is still written.
-TEST(Fluff, FailedTextFileWriteIsReported) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a link to /dev/full is a device on Windows, and refused: "
-                    "unix_files_under_wine.sh tests failed writes there";
-#else
-    test_files::TempDir dir;
-    test_files::WriteFile(dir.path / "HARRIER.HMP",
-                          hmp_builder::BuildHmp(WithFluff("Hello.World\r\n")));
-    std::filesystem::create_symlink("/dev/full", dir.path / "HARRIER.TXT");
-    const test_files::RunResult run = test_files::RunVorlis({"/t", "HARRIER.HMP"}, dir.path);
-    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "Hello\nWorld\nText File Write Fail\n"));
-    EXPECT_EQ(test_files::ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
-    EXPECT_EQ(run.status, 0);
-#endif
+// A CR just before the last byte takes that byte with it; one that is itself the last
+// byte is not acted on; both at the end of a long text.
+TEST(Fluff, TheEndOfALongText) {
+    const std::string body(70000, 'q');
+    const struct {
+        const char* what;
+        std::string fluff;
+        std::string expected;
+    } cases[] = {
+        {"the last byte is lost", body + "Z", body},
+        {"a CR before the last byte", body + "\rZ", body + "\n"},
+        {"a CR that is the last byte", body + "\r", body},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outputs out = Convert(WithFluff(c.fluff), true);
+        EXPECT_EQ(out.txt, PlatformText(c.expected));
+        EXPECT_EQ(out.console, ConsoleOf(HarrierTrace() + c.expected));
+    }
 }
 
 } // namespace

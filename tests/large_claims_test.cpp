@@ -22,8 +22,10 @@ namespace {
 
 using hmp_builder::BuildHmp;
 using hmp_builder::Design;
+using test_files::EndsWith;
 using test_files::PlatformText;
 using test_files::ReadFile;
+using test_files::StartsWith;
 using test_files::TempDir;
 
 constexpr std::uint16_t kMaxClaim = 65535;
@@ -90,15 +92,6 @@ std::string Between(const std::string& text, const std::string& from, const std:
     if (start == std::string::npos) return "";
     const std::size_t end = text.find(to, start + from.size());
     return end == std::string::npos ? "" : text.substr(start, end - start);
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Trace lines of a design whose every field behind the point where the file ended

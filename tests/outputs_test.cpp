@@ -1,17 +1,22 @@
-// End-to-end tests of the console trace and the MTF file: the real program converts
-// small designs, and its standard output and MTF file are compared byte for byte with
-// texts worked out by hand (outputs_fixture.h holds the base design and its texts).
+// The console trace and the MTF file, compared byte for byte with texts worked out by
+// hand (outputs_fixture.h holds the base design and its texts): the reader and the MTF
+// writer each alone, most designs through the conversion of opened files in this
+// process, and a few runs of the real program for what only it shows.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/outputs_fixture.h"
+#include "hmp/design_reader.h"
+#include "tests/support/outputs_fixture.h"
+#include "writers/write_mtf.h"
 
 namespace {
 
@@ -22,9 +27,79 @@ std::ptrdiff_t CountLines(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
 }
 
+// The reader alone, its trace written to a stream the test passes in (a binary
+// temporary file, so "\n" stays one byte).
+TEST(Outputs, ReaderWritesTheTraceToTheStreamGiven) {
+    std::FILE* in = test_files::StreamOf(hmp_builder::BuildHmp(Harrier()));
+    std::FILE* trace = std::tmpfile();
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(trace, nullptr);
+    MechDesign design{};
+    ReadDesign(in, design, trace);
+    std::fclose(in);
+    EXPECT_EQ(test_files::ContentOf(trace), HarrierTrace());
+    std::fclose(trace);
+}
+
+// The MTF writer alone, from a record filled in here: all zeros, which every
+// enumeration names, and a weapon count beyond the 256 rows that a design keeps.
+TEST(Outputs, MtfWriterWritesTheRecordToTheStreamGiven) {
+    MechDesign design{};
+    std::strcpy(design.mechName, "Zero");
+    std::strcpy(design.modelName, "Z-0");
+    design.weaponCount = 300;
+    g_techBase = TechInnerSphere;
+    std::string expected = R"(Version:1.0
+Zero
+Z-0
+
+Config:Biped
+TechBase:Inner Sphere
+Era:0
+Rules Level:0
+
+Mass:0
+Engine:0 Fusion Engine
+Structure:Standard
+Myomer:Standard
+
+Heat Sinks:0 Single
+Walk MP:0
+Jump MP:0
+
+Armor:Standard Armor
+LA Armor:0
+RA Armor:0
+LT Armor:0
+RT Armor:0
+CT Armor:0
+HD Armor:0
+LL Armor:0
+RL Armor:0
+RTL Armor:0
+RTR Armor:0
+RTC Armor:0
+
+Weapons:256
+)";
+    for (int row = 0; row < 256; ++row) expected += "0 -Empty-, UnknownWeaponLoc(0x0)\n";
+    expected += "\n";
+    for (const char* heading : {"Left Arm:", "Right Arm:", "Left Torso:", "Right Torso:",
+                                "Center Torso:", "Head:", "Left Leg:", "Right Leg:"})
+        expected += EmptySection(heading);
+
+    std::FILE* mtf = std::tmpfile();
+    ASSERT_NE(mtf, nullptr);
+    WriteMtf(mtf, design);
+    EXPECT_EQ(test_files::ContentOf(mtf), expected);
+    std::fclose(mtf);
+}
+
+// The one run of the real program on the whole Harrier: the path line, the status, no
+// TXT file without "/t".
 TEST(Outputs, FullDesignGivesEveryTraceLineAndEveryMtfLine) {
-    const Outputs out = Convert(Harrier());
-    EXPECT_EQ(out.console, ConsoleOf(HarrierTrace()));
+    const ProgramOutputs out = RunProgramOn(hmp_builder::BuildHmp(Harrier()));
+    EXPECT_EQ(out.console, ProgramConsoleOf(HarrierTrace()));
     EXPECT_EQ(out.mtf, PlatformText(HarrierMtf()));
     EXPECT_EQ(out.status, 0);
     EXPECT_FALSE(out.txtExists);
@@ -46,7 +121,7 @@ TEST(Outputs, DesignWithoutWeapons) {
     const Outputs out = Convert(design);
     EXPECT_EQ(out.console, ConsoleOf(trace));
     EXPECT_EQ(out.mtf, PlatformText(mtf));
-    EXPECT_EQ(CountLines(out.console), 1 + 143);
+    EXPECT_EQ(CountLines(out.console), 143); // no path line: that is the batch's
     EXPECT_EQ(CountLines(out.mtf), 145);
 }
 
@@ -460,8 +535,8 @@ TEST(Outputs, TruncatedFileGivesCompleteOutputs) {
                                 "Center Torso:", "Head:", "Left Leg:", "Right Leg:"})
         mtf += EmptySection(heading);
 
-    const Outputs out = ConvertBytes(bytes);
-    EXPECT_EQ(out.console, ConsoleOf(trace));
+    const ProgramOutputs out = RunProgramOn(bytes);
+    EXPECT_EQ(out.console, ProgramConsoleOf(trace));
     EXPECT_EQ(out.mtf, PlatformText(mtf));
     EXPECT_EQ(out.status, 0);
 }
@@ -483,29 +558,11 @@ TEST(Outputs, BatchOfTwoTechBases) {
 
     // Named one by one, so that the order is the same on every platform's search.
     const test_files::RunResult run = test_files::RunVorlis({"A.HMP", "B.HMP"}, dir.path);
-    EXPECT_EQ(run.output, ConsoleOf(clanTrace, "A.HMP") + ConsoleOf(HarrierTrace(), "B.HMP"));
+    EXPECT_EQ(run.output,
+              ProgramConsoleOf(clanTrace, "A.HMP") + ProgramConsoleOf(HarrierTrace(), "B.HMP"));
     EXPECT_EQ(test_files::ReadFile(dir.path / "A.MTF"), PlatformText(clanMtf));
     EXPECT_EQ(test_files::ReadFile(dir.path / "B.MTF"), PlatformText(HarrierMtf()));
     EXPECT_EQ(run.status, 0);
-}
-
-// A full disk: the failure is reported after the file's trace, and the batch goes on.
-TEST(Outputs, FailedMtfWriteIsReported) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a link to /dev/full is a device on Windows, and refused: "
-                    "unix_files_under_wine.sh tests failed writes there";
-#else
-    test_files::TempDir dir;
-    test_files::WriteFile(dir.path / "A.HMP", hmp_builder::BuildHmp(Harrier()));
-    test_files::WriteFile(dir.path / "B.HMP", hmp_builder::BuildHmp(Harrier()));
-    std::filesystem::create_symlink("/dev/full", dir.path / "A.MTF");
-
-    const test_files::RunResult run = test_files::RunVorlis({"A.HMP", "B.HMP"}, dir.path);
-    EXPECT_EQ(run.output, ConsoleOf(HarrierTrace() + "Output File Write Fail\n", "A.HMP") +
-                              ConsoleOf(HarrierTrace(), "B.HMP"));
-    EXPECT_EQ(test_files::ReadFile(dir.path / "B.MTF"), PlatformText(HarrierMtf()));
-    EXPECT_EQ(run.status, 0);
-#endif
 }
 
 // One bundled example, checked line by line by hand against its values in

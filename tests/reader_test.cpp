@@ -18,21 +18,8 @@ namespace {
 using hmp_builder::BuildHmp;
 using hmp_builder::Design;
 
-// An open stream holding `bytes`, positioned at offset 0.
-std::FILE* StreamOf(const std::string& bytes) {
-    std::FILE* stream = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::rewind(stream);
-    return stream;
-}
-
-std::string ContentOf(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    for (int c = std::getc(stream); c != EOF; c = std::getc(stream))
-        text.push_back(static_cast<char>(c));
-    return text;
-}
+using test_files::ContentOf;
+using test_files::StreamOf;
 
 struct Decoded {
     MechDesign design;
@@ -57,9 +44,10 @@ std::uint16_t U16At(const std::string& bytes, std::size_t offset) {
                                       static_cast<std::uint8_t>(bytes[offset + 1]) << 8);
 }
 
-// A design whose fields each hold a different value, so that a field read from the
-// wrong place shows.
-Design Distinct() {
+// The worked example's design (names of 5 and 7 bytes, BF2 length 16, no weapons),
+// whose fields hold values of their own, so that a field read from the wrong place
+// shows.
+Design WorkedExample() {
     Design d;
     d.designType = DesignModified;
     d.clanFactionFlags = {0x11, 0x12, 0x13};
@@ -92,7 +80,7 @@ Design Distinct() {
 TEST(ReadDesign, WorkedExampleOffsets) {
     // Names of 5 and 7 bytes, BF2 length 16, no weapons: b = 35, c = 83, d = 161, and
     // the fluff text starts 9 bytes after the slot codes end, at 554.
-    Design d = Distinct();
+    Design d = WorkedExample();
     d.fluff = "Fluff";
     const std::string bytes = BuildHmp(d);
     ASSERT_EQ(U16At(bytes, 35), 3051) << "era at b";
@@ -110,7 +98,7 @@ TEST(ReadDesign, WorkedExampleOffsets) {
 }
 
 TEST(ReadDesign, FillsEveryField) {
-    const Decoded r = Decode(BuildHmp(Distinct()));
+    const Decoded r = Decode(BuildHmp(WorkedExample()));
     const MechDesign& m = r.design;
     EXPECT_STREQ(m.version, "V4.00");
     EXPECT_EQ(m.designType, DesignModified);
@@ -141,7 +129,7 @@ TEST(ReadDesign, FillsEveryField) {
 TEST(ReadDesign, SlotBlocksGoToTheirLocationsElements) {
     // The file lists LA, LT, LL, RA, RT, RL, HD, CT; the array keeps LA, LL, RA, RL, RT,
     // LT, HD, CT. So the file's second block (the Left Torso, 0x1001...) fills 60 to 71.
-    const Decoded r = Decode(BuildHmp(Distinct()));
+    const Decoded r = Decode(BuildHmp(WorkedExample()));
     const struct {
         Location location;
         int firstElement;
@@ -168,7 +156,7 @@ TEST(ReadDesign, Bf2LengthPlacesTheTechBase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bf2Length);
-        Design d = Distinct();
+        Design d = WorkedExample();
         d.bf2String = c.bf2String;
         d.bf2Length = c.bf2Length;
         const std::string bytes = BuildHmp(d);
@@ -203,7 +191,7 @@ TEST(ReadDesign, Bf2DashesBecomeHyphens) {
 }
 
 TEST(ReadDesign, LongTextsKeep255BytesAndReadOnWhereTheLengthSays) {
-    Design d = Distinct();
+    Design d = WorkedExample();
     d.mechName = std::string(300, 'M');
     d.modelName = std::string(256, 'N');
     d.bf2String = std::string(271 - 16 + 1, 'B'); // one byte over what is kept
@@ -220,7 +208,7 @@ TEST(ReadDesign, LongTextsKeep255BytesAndReadOnWhereTheLengthSays) {
 TEST(ReadDesign, Bf2LengthBelow16WrapsInSixteenBits) {
     // A BF2 length of 15 claims a string of 65535 bytes: 255 are kept, the rest of a
     // short file reads as nothing, and every later field reads as zero.
-    Design d = Distinct();
+    Design d = WorkedExample();
     d.bf2Length = 15;
     d.bf2String = "xyz";
     const Decoded r = Decode(BuildHmp(d));
@@ -231,7 +219,7 @@ TEST(ReadDesign, Bf2LengthBelow16WrapsInSixteenBits) {
 }
 
 TEST(ReadDesign, MoreThan256WeaponsAreAllReadAndTheFirst256Kept) {
-    Design d = Distinct();
+    Design d = WorkedExample();
     for (int i = 0; i < 300; ++i)
         d.weapons.push_back(hmp_builder::MakeWeapon(static_cast<std::uint16_t>(i + 1), 56, 1,
                                                     static_cast<std::uint16_t>(i), "w"));
@@ -265,8 +253,8 @@ TEST(ReadDesign, WeaponRowsKeepTheStoredNumbers) {
 }
 
 TEST(ReadDesign, UnusedBytesChangeNothing) {
-    Design zeros = Distinct();
-    Design ones = Distinct();
+    Design zeros = WorkedExample();
+    Design ones = WorkedExample();
     zeros.unusedByte = 0x00;
     ones.unusedByte = 0xFF;
     const Decoded a = Decode(BuildHmp(zeros));
@@ -276,7 +264,7 @@ TEST(ReadDesign, UnusedBytesChangeNothing) {
 }
 
 TEST(ReadDesign, MissingBytesReadAsZero) {
-    Design d = Distinct();
+    Design d = WorkedExample();
     const std::string whole = BuildHmp(d);
     // Cut inside the tonnage: the byte that is there stays as the low byte.
     Decoded r = Decode(whole.substr(0, 18));

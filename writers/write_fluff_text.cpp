@@ -4,7 +4,7 @@
 
 #include "hmp/byte_reader.h"
 #include "platform/files.h"
-#include "writers/output_file.h"
+#include "writers/output_failures.h"
 
 bool g_writeFluff = false;
 
@@ -33,24 +33,24 @@ std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char*
 
 } // namespace
 
-FluffEcho WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                         OutputFile& txtOutput, std::FILE* console) {
-    FluffEcho echo{};
-    if (!g_writeFluff) return echo;
+FluffOutcome WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
+                            OutputFile& txtOutput, std::FILE* console) {
+    FluffOutcome outcome{};
+    if (!g_writeFluff) return outcome;
     Skip(in, kSkippedBytes);
     std::FILE* txt = OpenOutput(txtName, txtOutput);
     if (txt == nullptr) {
         // Where the echo would have begun: the trace's last byte is a line end.
         std::fputs("Text File Open Fail\n", console);
-        return echo;
+        return outcome;
     }
 
     // A byte is acted on only while the file, as measured when it was opened, holds
     // at least one more after it: the last byte is never written. Without a position
     // (or a size) nothing is known to be fluff text, and nothing is written.
     const long position = std::ftell(in);
-    echo.inputFailed = position < 0 || inputSize < 0;
-    long left = echo.inputFailed ? 0 : inputSize - 1 - position;
+    outcome.inputFailed = position < 0 || inputSize < 0;
+    long left = outcome.inputFailed ? 0 : inputSize - 1 - position;
     bool dropNext = false;
     char bytes[4096];
     char text[sizeof bytes];
@@ -61,12 +61,12 @@ FluffEcho WriteFluffText(std::FILE* in, long inputSize, const std::string& txtNa
         // The same text on both, the console first.
         std::fwrite(text, 1, length, console);
         std::fwrite(text, 1, length, txt);
-        if (length > 0) echo.lineOpen = text[length - 1] != '\n';
+        if (length > 0) outcome.echoLineOpen = text[length - 1] != '\n';
         if (got < want) break; // the input has shrunk since it was measured, or failed
         left -= static_cast<long>(got);
     }
 
-    if (!CloseOutput(txtOutput.stream))
-        PutFailureLine(console, "Text File Write Fail\n", echo.lineOpen);
-    return echo;
+    if (!CloseAndCheck(txtOutput.stream))
+        PutFailureLine(console, "Text File Write Fail\n", outcome.echoLineOpen);
+    return outcome;
 }

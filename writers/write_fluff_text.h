@@ -8,10 +8,11 @@
 // Set by every "/t" on the command line, never reset: write each design's fluff text.
 extern bool g_writeFluff;
 
-// What the fluff text leaves for the caller to report after it.
-struct FluffEcho {
-    bool lineOpen;    // the echo's last byte is no line end
-    bool inputFailed; // the input's size or read position was not known
+// What the fluff writer leaves for the caller to report after it: where the console
+// stands, and whether the fluff text could be told apart from the rest of the input.
+struct FluffOutcome {
+    bool echoLineOpen; // the echo's last byte is no line end
+    bool inputFailed;  // the input's size or read position was not known
 };
 
 // With g_writeFluff set: passes over the 9 bytes at the start of the fluff section
@@ -22,5 +23,5 @@ struct FluffEcho {
 // last byte of the file is never written. Reports on `console` a text file that
 // cannot be opened, where the echo would begin, and a failed write of it, on a line of
 // its own after the echo.
-FluffEcho WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                         OutputFile& txtOutput, std::FILE* console);
+FluffOutcome WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
+                            OutputFile& txtOutput, std::FILE* console);

@@ -2,9 +2,9 @@
 // the Right Leg's twelfth slot.
 #include "writers/write_mtf.h"
 
-#include "hmp/enum_text.h"
-#include "hmp/slot_section.h"
 #include "tables/code_tables.h"
+#include "tables/enum_text.h"
+#include "tables/slot_section.h"
 
 namespace {
 

@@ -131,6 +131,13 @@ constexpr std::array<SlotCode, kSlotsPerLocation> kCenterTorso = {
 
 } // namespace
 
+std::string DesignNamed(const std::string& name) {
+    Design design;
+    design.mechName = name;
+    design.fluff = "Made as " + name + ".\r\n";
+    return BuildHmp(design);
+}
+
 Slots BipedSlots() {
     Slots slots{};
     slots[LeftArm] = kArm;

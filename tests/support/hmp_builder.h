@@ -90,8 +90,13 @@ std::optional<Design> ParseHmp(std::string_view bytes);
 // lays it out whole. For a file that ParseHmp decodes, the same design.
 Design SalvageHmp(std::string_view bytes);
 
+// A design of its own for `name` (its mech name and a fluff text that names it), so that
+// each file's trace and outputs tell it apart.
+std::string DesignNamed(const std::string& name);
+
 // The slots of an ordinary biped: actuators, cockpit, engine and gyro in place, the
 // rest empty. Quads use the leg actuators on all four limbs.
+
 Slots BipedSlots();
 Slots QuadSlots();
 

@@ -1,11 +1,14 @@
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "platform/paths.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -38,6 +41,21 @@ std::string ReadFile(const std::filesystem::path& file) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::FILE* StreamOf(const std::string& bytes) {
+    std::FILE* stream = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    return stream;
+}
+
+std::string ContentOf(std::FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    for (int c = std::getc(stream); c != EOF; c = std::getc(stream))
+        text.push_back(static_cast<char>(c));
+    return text;
 }
 
 std::string PlatformText(const std::string& text) {
@@ -138,8 +156,24 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
+const char* VorlisPath() { return VORLIS_EXE_PATH; }
+
 RunResult RunVorlis(const std::vector<std::string>& args, const std::filesystem::path& directory) {
-    return RunProgram(VORLIS_EXE_PATH, args, directory);
+    return RunProgram(VorlisPath(), args, directory);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Native(std::string path) {
+    std::replace(path.begin(), path.end(), '|', PathSeparator());
+    return path;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

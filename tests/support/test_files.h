@@ -2,6 +2,7 @@
 // writes, and a run of the real program.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ struct TempDir {
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& file); // empty when missing
 
+// A temporary binary stream (removed when closed) holding `bytes`, at offset 0.
+std::FILE* StreamOf(const std::string& bytes);
+
+// Everything in `stream`, read from its start.
+std::string ContentOf(std::FILE* stream);
+
 // `text` with every "\n" as the platform's text-mode line end: what a text stream
 // stores for it (CR LF on Windows, LF elsewhere). Expected outputs go through this.
 std::string PlatformText(const std::string& text);
@@ -36,8 +43,17 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory);
 
+// The path of the vorlis binary of this build.
+const char* VorlisPath();
+
 // The vorlis binary of this build.
 RunResult RunVorlis(const std::vector<std::string>& args, const std::filesystem::path& directory);
+
+bool StartsWith(const std::string& text, const std::string& prefix);
+bool EndsWith(const std::string& text, const std::string& suffix);
+
+// `path` with each '|' as the platform's separator, so that one literal serves both.
+std::string Native(std::string path);
 
 // The lines of `text`, in order, each without its '\n'; the last one also when no
 // '\n' ends it.

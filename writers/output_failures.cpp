@@ -1,6 +1,6 @@
-#include "writers/output_file.h"
+#include "writers/output_failures.h"
 
-bool CloseOutput(FileStream& out) {
+bool CloseAndCheck(FileStream& out) {
     bool written = std::fflush(out.get()) == 0;
     if (std::ferror(out.get()) != 0) written = false;
     if (!out.Close()) written = false;

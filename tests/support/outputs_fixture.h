@@ -1,5 +1,6 @@
 // The design that the output tests convert, with its console trace and MTF file as
-// worked out by hand from the rules, and a run of the real program on it.
+// worked out by hand from the rules; its conversion in this process, and a run of the
+// real program on it.
 //
 // Nothing here was captured from the program. Each slot section is written once and
 // placed twice: the trace lists the locations in the file's order (LA LT LL RA RT RL
@@ -9,14 +10,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "driver/convert_streams.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
+#include "writers/write_fluff_text.h"
 
 namespace outputs_fixture {
 
@@ -250,16 +254,66 @@ inline void UseClanNames(std::string& text) {
 
 inline const char* const kHarrierFile = "HARRIER.HMP";
 
+// What one conversion writes: the console (without the path line, which the batch
+// prints before it opens anything), the MTF file, and the TXT file.
 struct Outputs {
-    std::string console; // standard output, the path line included
+    std::string console;
     std::string mtf;
     bool txtExists;
     std::string txt;
+};
+
+// Converts `hmpBytes` in this process, through the conversion that the program runs
+// once it has opened HARRIER.HMP and HARRIER.MTF, with "/t" when `fluff`. The files
+// are real ones in a fresh directory, opened in the modes the program uses (text for
+// the console and the outputs), so the bytes are those the program would write. With
+// `mtfFails` the MTF stream takes no write at all (it is open for reading only), as
+// on a full disk.
+inline Outputs ConvertBytes(const std::string& hmpBytes, bool fluff = false,
+                            bool mtfFails = false) {
+    namespace fs = std::filesystem;
+    test_files::TempDir dir;
+    const fs::path hmpPath = dir.path / kHarrierFile;
+    const fs::path consolePath = dir.path / "console";
+    const fs::path mtfPath = dir.path / "HARRIER.MTF";
+    const fs::path txtPath = dir.path / "HARRIER.TXT";
+    test_files::WriteFile(hmpPath, hmpBytes);
+    if (mtfFails) test_files::WriteFile(mtfPath, "");
+    FileStream in(std::fopen(hmpPath.string().c_str(), "rb"));
+    FileStream mtf(std::fopen(mtfPath.string().c_str(), mtfFails ? "r" : "w"));
+    std::FILE* console = std::fopen(consolePath.string().c_str(), "w");
+    if (!in.IsOpen() || !mtf.IsOpen() || console == nullptr) {
+        ADD_FAILURE() << "the test's files could not be opened";
+        if (console != nullptr) std::fclose(console);
+        return {};
+    }
+    const std::string txtName = txtPath.string();
+    OutputFile txtOutput; // a fresh name: opened plainly
+    const bool wasWritingFluff = g_writeFluff;
+    g_writeFluff = fluff;
+    ConvertStreams({in, static_cast<long>(hmpBytes.size()), mtf, console, txtName, txtOutput});
+    g_writeFluff = wasWritingFluff;
+    std::fclose(console);
+    return {test_files::ReadFile(consolePath), test_files::ReadFile(mtfPath), fs::exists(txtPath),
+            test_files::ReadFile(txtPath)};
+}
+
+inline Outputs Convert(const Design& design, bool fluff = false) {
+    return ConvertBytes(hmp_builder::BuildHmp(design), fluff);
+}
+
+// The console of one conversion: `trace` and whatever follows it, as a text stream
+// stores it.
+inline std::string ConsoleOf(const std::string& trace) { return test_files::PlatformText(trace); }
+
+// What the program adds around a conversion: its exit status and the path line.
+struct ProgramOutputs : Outputs {
     int status;
 };
 
-// Converts `hmpBytes` as HARRIER.HMP in a fresh directory, with "/t" when `fluff`.
-inline Outputs ConvertBytes(const std::string& hmpBytes, bool fluff = false) {
+// Runs the real program on `hmpBytes` as HARRIER.HMP in a fresh directory, with "/t"
+// when `fluff`.
+inline ProgramOutputs RunProgramOn(const std::string& hmpBytes, bool fluff = false) {
     test_files::TempDir dir;
     test_files::WriteFile(dir.path / kHarrierFile, hmpBytes);
     std::vector<std::string> args;
@@ -267,17 +321,27 @@ inline Outputs ConvertBytes(const std::string& hmpBytes, bool fluff = false) {
     args.push_back(kHarrierFile);
     const test_files::RunResult run = test_files::RunVorlis(args, dir.path);
     const std::filesystem::path txt = dir.path / "HARRIER.TXT";
-    return {run.output, test_files::ReadFile(dir.path / "HARRIER.MTF"),
-            std::filesystem::exists(txt), test_files::ReadFile(txt), run.status};
+    return {{run.output, test_files::ReadFile(dir.path / "HARRIER.MTF"),
+             std::filesystem::exists(txt), test_files::ReadFile(txt)},
+            run.status};
 }
 
-inline Outputs Convert(const Design& design, bool fluff = false) {
-    return ConvertBytes(hmp_builder::BuildHmp(design), fluff);
-}
-
-// The console of one converted file: its path line, then `trace` and whatever follows.
-inline std::string ConsoleOf(const std::string& trace, const std::string& path = kHarrierFile) {
+// The program's console for one file: its path line, then `trace` and whatever follows.
+inline std::string ProgramConsoleOf(const std::string& trace,
+                                    const std::string& path = kHarrierFile) {
     return test_files::PlatformText("<" + path + ">\n" + trace);
+}
+
+// Line-end bytes in the 9 bytes before the fluff text would show if they were read as
+// text.
+inline const std::string kSkippedBytes = "\r.\r.\r.\r.\r";
+
+// The Harrier with `fluff` as its fluff text, behind the `skipped` bytes.
+inline Design WithFluff(const std::string& fluff, const std::string& skipped = kSkippedBytes) {
+    Design design = Harrier();
+    design.fluffHeader = skipped;
+    design.fluff = fluff;
+    return design;
 }
 
 } // namespace outputs_fixture

@@ -1,8 +1,18 @@
-#include "hmp/slot_section.h"
+#include "tables/slot_section.h"
 
 #include <string>
 
 #include "tables/code_tables.h"
+
+namespace {
+
+// The heading of a location's list, in the file's location order.
+constexpr const char* kLocationHeading[LocationCount] = {
+    "Left Arm:\n",    "Left Torso:\n", "Left Leg:\n", "Right Arm:\n",
+    "Right Torso:\n", "Right Leg:\n",  "Head:\n",     "Center Torso:\n",
+};
+
+} // namespace
 
 void PutSlotSection(std::FILE* out, Location location, const SlotCode* slots) {
     std::string lines = kLocationHeading[location];

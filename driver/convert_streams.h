@@ -1,0 +1,24 @@
+// The conversion of one design whose files are open: what follows the opens, shared by
+// the batch, the fuzz target and the tests.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+
+// The open files of one conversion and the TXT file that the fluff writer opens itself.
+struct OpenedConversion {
+    FileStream& in;  // the HMP file, binary, at offset 0
+    long inputSize;  // measured when it was opened; negative when that failed
+    FileStream& mtf; // the MTF file, text mode, still empty
+    std::FILE* console;
+    const std::string& txtName; // with g_writeFluff: opened as the look in txtOutput says
+    OutputFile& txtOutput;
+};
+
+// The trace on the console, the fluff text with g_writeFluff, then the MTF file, and
+// last the lines for a failed read or write. Closes `in` once the fluff text is read
+// and `mtf` once it is written (a failed write may show only at the close); the
+// console stays open.
+void ConvertStreams(const OpenedConversion& files);
