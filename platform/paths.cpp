@@ -1,7 +1,8 @@
-// What every platform's paths share; only the separator differs.
+// What every platform's paths share; only where a directory part may end differs.
 #include "platform/paths.h"
 
 std::string_view DirectoryPart(std::string_view path) {
-    const std::size_t separator = path.rfind(PathSeparator());
-    return separator == std::string_view::npos ? "" : path.substr(0, separator + 1);
+    for (std::size_t end = path.size(); end > 0; --end)
+        if (EndsDirectoryPart(path, end - 1)) return path.substr(0, end);
+    return "";
 }
