@@ -14,15 +14,15 @@
 // The character that this platform puts between a directory and a name.
 char PathSeparator();
 
-// Whether the directory part of `path` may end just after its byte at `at`: off
-// Windows after a '/'; on Windows after a backslash or a '/', or after the colon of a
-// drive at the start ("C:" in "C:*.HMP", the current folder of drive C).
-bool EndsDirectoryPart(std::string_view path, std::size_t at);
+// How many bytes of `path` its directory part takes: up to and including its last '/'
+// off Windows; on Windows up to and including its last backslash or '/', or else the
+// drive and its colon at the start ("C:" of "C:*.HMP", the current folder of drive C);
+// 0 when it has none of them.
+std::size_t DirectoryPartLength(std::string_view path);
 
-// The directory part of `path`: everything up to and including the last byte that
-// EndsDirectoryPart; empty when it has none (the current directory). A view of
-// `path`. The batch's paths and the output names both cut here, so that the outputs
-// lie in the folder that was searched.
+// The directory part of `path` (the current directory when empty), as a view of it.
+// The batch's paths and the output names both cut here, so that the outputs lie in the
+// folder that was searched.
 std::string_view DirectoryPart(std::string_view path);
 
 // Whether a name that the search listed may be joined to its directory part. A

@@ -2,7 +2,10 @@
 
 char PathSeparator() { return '/'; }
 
-bool EndsDirectoryPart(std::string_view path, std::size_t at) { return path[at] == '/'; }
+std::size_t DirectoryPartLength(std::string_view path) {
+    const std::size_t separator = path.rfind('/');
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
 
 bool IsSafeListedName(std::string_view) { return true; }
 

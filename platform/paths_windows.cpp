@@ -14,11 +14,12 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 } // namespace
 
 // The system takes either slash for a separator, and "C:name" for the name in the
-// current folder of drive C. None of these bytes occurs inside a longer character of
-// the open form.
-bool EndsDirectoryPart(std::string_view path, std::size_t at) {
-    const char c = path[at];
-    return c == '\\' || c == '/' || (c == ':' && at == 1 && IsAsciiLetter(path[0]));
+// current folder of drive C; a drive's colon comes before every separator. None of
+// these bytes occurs inside a longer character of the open form.
+std::size_t DirectoryPartLength(std::string_view path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    if (separator != std::string_view::npos) return separator + 1;
+    return path.size() >= 2 && path[1] == ':' && IsAsciiLetter(path[0]) ? 2 : 0;
 }
 
 bool IsSafeListedName(std::string_view name) {
