@@ -1,7 +1,8 @@
 #!/bin/sh
 # What the Windows program does with names and folders that only the Unix side under
 # Wine can make:
-#   unix_names_under_wine.sh VORLIS_EXE DESIGN WINEPREFIX EMULATOR...
+#   unix_names_under_wine.sh VORLIS_EXE DESIGN RUN_UNDER_WINE WINE WINESERVER WINEPREFIX
+# with RUN_UNDER_WINE the build's cmake/run-under-wine.sh.
 #
 # Names that no Windows name can hold. A Unix file system lists a file named
 # ..\victim\REPORT.HMP or C:NAME.HMP to the Windows program as it is; joined to the
@@ -10,14 +11,19 @@
 # "Input File Open Fail"; no file is opened or made anywhere; the other files are
 # converted as usual.
 #
-# Folders that cannot be listed. A loop of links cannot be listed; under Wine as
-# another user than root, nor can a folder without read permission. Each gets
-# `vorlis: cannot list "DIR": REASON` on standard error, never "no file matches".
+# Folders that cannot be listed: a loop of links, and a folder without read
+# permission. Each gets `vorlis: cannot list "DIR": REASON` on standard error, never
+# "no file matches". Root may read every folder, so as root the second case runs as
+# the user nobody, with a Wine prefix of its own (Wine takes a prefix only from the
+# user who owns it).
 set -u
 exe=$1
 design=$2
-prefix=$3
-shift 3 # the rest is the emulator command
+runner=$3
+wine=$4
+wineserver=$5
+prefix=$6
+run() { sh "$runner" "$wine" "$wineserver" "$prefix" "$exe" "$@"; }
 
 work=$(mktemp -d)
 # Its own name on drive C, so that runs side by side do not meet there.
@@ -41,6 +47,9 @@ refused() {
         END { exit !found }'
 }
 
+# Sets up Wine's prefix (and drive C in it) when this runs first.
+run >/dev/null 2>&1
+
 # Designs that the joined paths would reach: one in a folder beside the listed one,
 # and one in the root folder of drive C, where "C:NAME" leads from a folder on Z:.
 mkdir listed victim
@@ -56,7 +65,7 @@ unsafe_names | while IFS= read -r name; do cp "$design" "$name"; done
 cp "$design" ok.HMP
 before=$(cd "$work" && find . | LC_ALL=C sort)
 
-output=$("$@" "$exe" /t '*.HMP'; echo "status $?")
+output=$(run /t '*.HMP'; echo "status $?")
 # Read from a here-document, not a pipe, so that the loop runs in this shell and
 # counts its failures.
 while IFS= read -r name; do
@@ -83,24 +92,39 @@ cmp -s "$design" ../victim/REPORT.HMP && cmp -s "$design" "$prefix/drive_c/$on_c
 
 cd "$work" || exit 1
 ln -s loop loop
-errors=$("$@" "$exe" 'loop\*.HMP' 2>&1 >/dev/null)
+errors=$(run 'loop\*.HMP' 2>&1 >/dev/null)
 case $errors in
 'vorlis: cannot list "loop\": '?*) ;;
 *) fail "a loop of links: $errors" ;;
 esac
-if [ "$(id -u)" -ne 0 ]; then
-    mkdir closed
-    cp "$design" closed/A.HMP
-    chmod 000 closed
-    errors=$("$@" "$exe" 'closed\*.HMP' 2>&1 >/dev/null)
-    chmod 700 closed
-    case $errors in
-    'vorlis: cannot list "closed\": '?*) ;;
-    *) fail "a folder without read permission: $errors" ;;
-    esac
-else
-    echo "as root every folder can be listed: access denied is not tried"
-fi
+
+# The standard error of vorlis run on closed\*.HMP in the folder $1, which the user
+# running it may enter but whose folder closed it may not read.
+closed_folder_errors() {
+    if [ "$(id -u)" -ne 0 ]; then
+        (cd "$1" && run 'closed\*.HMP' 2>&1 >/dev/null)
+        return
+    fi
+    cp "$exe" "$runner" "$1/"
+    chown -R nobody "$1"
+    # The first run sets up the prefix, with Wine's messages; its server goes at the end.
+    su nobody -s /bin/sh -c 'cd "$1" && export HOME="$1" &&
+        sh ./run-under-wine.sh "$2" "$3" "$1/prefix" vorlis.exe >/dev/null 2>&1;
+        sh ./run-under-wine.sh "$2" "$3" "$1/prefix" vorlis.exe "closed\*.HMP" 2>&1 >/dev/null;
+        WINEPREFIX="$1/prefix" "$3" -k' sh "$1" "$wine" "$wineserver"
+}
+home=$(mktemp -d)
+chmod 755 "$home"
+mkdir "$home/closed"
+cp "$design" "$home/closed/A.HMP"
+chmod 000 "$home/closed"
+errors=$(closed_folder_errors "$home")
+chmod 700 "$home/closed"
+rm -rf "$home"
+case $errors in
+'vorlis: cannot list "closed\": '?*) ;;
+*) fail "a folder without read permission: $errors" ;;
+esac
 
 [ "$failures" -eq 0 ] && echo "unsafe names refused, failed listings reported"
 exit "$failures"
