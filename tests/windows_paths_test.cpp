@@ -34,9 +34,9 @@ const bool kAnsi1252 = GetACP() == 1252;
 std::string U8(std::u8string_view text) { return {text.begin(), text.end()}; }
 fs::path U8Path(std::u8string_view text) { return fs::path(std::u8string(text)); }
 
-// A design whose fluff text is "Hello", a full stop and "World": its TXT file holds
-// the two lines Hello and World.
-std::string DesignNamed(const std::string& mechName) {
+// A design of mech `mechName` whose fluff text is "Hello", a full stop and "World": its
+// TXT file holds the two lines Hello and World.
+std::string HelloWorldDesign(const std::string& mechName) {
     hmp_builder::Design design;
     design.mechName = mechName;
     design.fluff = "Hello.World\r\n";
@@ -98,8 +98,8 @@ TEST(WindowsDirectoryPart, ForwardSlashFilespecConvertsTheFilesItFound) {
         SCOPED_TRACE(c.fileSpec);
         TempDir dir;
         fs::create_directory(dir.path / "designs");
-        WriteFile(dir.path / "designs" / "WARDEN.HMP", DesignNamed("Listed"));
-        WriteFile(dir.path / "WARDEN.HMP", DesignNamed("Current"));
+        WriteFile(dir.path / "designs" / "WARDEN.HMP", HelloWorldDesign("Listed"));
+        WriteFile(dir.path / "WARDEN.HMP", HelloWorldDesign("Current"));
         WriteFile(dir.path / "WARDEN.MTF", "keep me");
         const auto result = RunVorlis({"/t", c.fileSpec}, dir.path);
         EXPECT_EQ(result.output.substr(0, c.pathLine.size() + 7), c.pathLine + "Version");
@@ -154,8 +154,8 @@ TEST(WindowsDirectoryPart, DriveRelativeFilespecConvertsInTheDrivesFolder) {
     TempDir dir;
     fs::create_directory(dir.path / "designs");
     fs::create_directory(dir.path / "current");
-    WriteFile(dir.path / "designs" / "EVIL.HMP", DesignNamed("Listed"));
-    WriteFile(dir.path / "current" / "EVIL.HMP", DesignNamed("Current"));
+    WriteFile(dir.path / "designs" / "EVIL.HMP", HelloWorldDesign("Listed"));
+    WriteFile(dir.path / "current" / "EVIL.HMP", HelloWorldDesign("Current"));
     WriteFile(dir.path / "current" / "EVIL.MTF", "keep me");
     const std::wstring drive = dir.path.root_name().wstring(); // "C:" under Wine
     const fs::path elsewhere = UnixRootForm(dir.path / "current");
@@ -231,7 +231,7 @@ TEST(WindowsShortNames, OnlyAnotherFilesShortNameReachesAnotherFile) {
     WriteFile(dir.path / "Very long notes.MTF", "notes");
     const std::string shortName = ShortNameOf(dir.path / "Very long notes.MTF");
     if (shortName.empty()) GTEST_SKIP() << "this volume gives no short names";
-    WriteFile(dir.path / (BaseOf(shortName) + ".HMP"), DesignNamed("Short"));
+    WriteFile(dir.path / (BaseOf(shortName) + ".HMP"), HelloWorldDesign("Short"));
     WriteFile(dir.path / "ATLAS.MTF", "atlas");
     const std::string base = dir.path.string() + "\\";
     const struct {
@@ -273,7 +273,7 @@ TEST(WindowsShortNames, OutputThatIsAnotherFilesShortNameIsRefused) {
         const std::string shortName = ShortNameOf(dir.path / c.otherFile);
         if (shortName.empty()) GTEST_SKIP() << "this volume gives no short names";
         const std::string input = BaseOf(shortName) + ".HMP";
-        WriteFile(dir.path / input, DesignNamed("Short"));
+        WriteFile(dir.path / input, HelloWorldDesign("Short"));
 
         const auto result = RunVorlis({"/t", input}, dir.path);
         EXPECT_EQ(ReadFile(dir.path / c.otherFile), "notes");
@@ -379,7 +379,7 @@ TEST(WindowsStandardError, FilespecShowsAsThePathLinesShowIt) {
 TEST(WindowsStandardError, PathLineShowsOneQuestionMarkForACharacterBeyondTheBmp) {
     if (!kAnsi1252) GTEST_SKIP() << "the expected texts are those of code page 1252";
     TempDir dir;
-    WriteFile(dir.path / U8Path(u8"x\U0001F600.HMP"), DesignNamed("Smile"));
+    WriteFile(dir.path / U8Path(u8"x\U0001F600.HMP"), HelloWorldDesign("Smile"));
     const auto result = RunVorlis({"*.HMP"}, dir.path);
     EXPECT_TRUE(StartsWith(result.output, "<x?.HMP>\r\nVersion"));
     EXPECT_TRUE(StartsWith(ReadFile(dir.path / U8Path(u8"x\U0001F600.MTF")), MtfStartOf("Smile")));
