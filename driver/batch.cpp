@@ -75,11 +75,20 @@ void ReportSearch(const InputList& list) {
     if (HasNothingToReport(list)) return;
     std::fflush(stdout); // so that a console shared by both shows the line in its place
     if (list.listError.empty()) {
-        std::fprintf(stderr, "vorlis: no file matches \"%s\"\n", list.fileSpec.c_str());
+        std::fprintf(stderr, "vorlis: no file matches \"%s\"\n",
+                     DisplayForm(list.fileSpec).c_str());
         return;
     }
-    const char* directory = list.directory.empty() ? "." : list.directory.c_str();
-    std::fprintf(stderr, "vorlis: cannot list \"%s\": %s\n", directory, list.listError.c_str());
+    const std::string directory = DisplayForm(list.directory.empty() ? "." : list.directory);
+    std::fprintf(stderr, "vorlis: cannot list \"%s\": %s\n", directory.c_str(),
+                 DisplayForm(list.listError).c_str());
+}
+
+// A listed name that no name of this system can hold is never joined into a path,
+// which would name another file: it fails as an input that cannot be opened.
+void RefuseListedName(const std::string& shownPath) {
+    std::printf("<%s>\n", DisplayForm(shownPath).c_str());
+    std::fputs("Input File Open Fail\n", stdout);
 }
 
 // The words that ask for the usage screen when they stand alone. A file of such a name
@@ -140,8 +149,13 @@ int RunCommandLine(int argc, char** argv) {
     // Each path is built only when its turn comes: a batch holds no more than the names.
     for (const InputList& list : batch.lists) {
         ReportSearch(list);
-        for (std::size_t file = list.begin; file < list.end; ++file)
-            ConvertFile((list.directory + batch.files[file].name).c_str());
+        for (std::size_t file = list.begin; file < list.end; ++file) {
+            const std::string& name = batch.files[file].name;
+            if (IsSafeListedName(name))
+                ConvertFile((list.directory + name).c_str());
+            else
+                RefuseListedName(list.directory + name);
+        }
     }
     return 0;
 }

@@ -18,11 +18,8 @@ struct SearchEntry {
 
 // Why the directory of the filespec numbered `fileSpecNumber` could not be listed, or
 // not to its end (the entries listed before the failure are kept). A directory that
-// does not exist is no failure: it holds nothing.
-//
-// Only the POSIX search tells these yet. The Windows search takes a failure of
-// FindFirstFileW for "nothing matches" and one of FindNextFileW for the end of the
-// listing, so that its batches report such a filespec as matching nothing.
+// does not exist is no failure: it holds nothing. The reason is the system's text for
+// the failure (strerror's; on Windows FormatMessageW's, in the open form).
 struct ListError {
     std::uint32_t fileSpecNumber;
     std::string reason;

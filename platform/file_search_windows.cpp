@@ -6,26 +6,35 @@
 
 #include <windows.h>
 
+#include "platform/windows_errors.h"
 #include "platform/windows_names.h"
 
 namespace {
 
 constexpr DWORD kDirectoryAttribute = 0x10; // FILE_ATTRIBUTE_DIRECTORY
 
-// Adds the matches of `fileSpec`, numbered `fileSpecNumber`, to `entries`.
-void AddMatches(const char* fileSpec, std::uint32_t fileSpecNumber,
-                std::vector<SearchEntry>& entries) {
+// Adds the matches of `fileSpec`, numbered `fileSpecNumber`, to `results`, and a
+// ListError when the listing failed other than by having nothing (more) to list.
+void AddMatches(const char* fileSpec, std::uint32_t fileSpecNumber, SearchResults& results) {
     std::wstring wide;
     if (!WideOf(fileSpec, wide) || wide.empty()) return;
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(wide.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return; // no match, or no such directory
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (!IsNothingToList(error))
+            results.listErrors.push_back({fileSpecNumber, SystemMessage(error)});
+        return;
+    }
     // The first entry comes with FindFirstFileW itself. FindNextFileW fails at the end
-    // (ERROR_NO_MORE_FILES), and any other failure ends the search the same way.
+    // (ERROR_NO_MORE_FILES); after any other failure the entries before it are kept.
     do {
-        entries.push_back({OpenFormOf(found.cFileName), fileSpecNumber,
-                           (found.dwFileAttributes & kDirectoryAttribute) != 0});
+        results.entries.push_back({OpenFormOf(found.cFileName), fileSpecNumber,
+                                   (found.dwFileAttributes & kDirectoryAttribute) != 0});
     } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
+    if (!IsNothingToList(error))
+        results.listErrors.push_back({fileSpecNumber, SystemMessage(error)});
     FindClose(search);
 }
 
@@ -34,6 +43,6 @@ void AddMatches(const char* fileSpec, std::uint32_t fileSpecNumber,
 SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
     SearchResults results;
     for (std::uint32_t index = 0; index < fileSpecs.size(); ++index)
-        AddMatches(fileSpecs[index], index, results.entries);
+        AddMatches(fileSpecs[index], index, results);
     return results;
 }

@@ -75,5 +75,6 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path);
 // opened. An existing FIFO that nobody reads fails to open instead of holding up the
 // batch, and one that is read is then written as any file is. On Windows anything but
 // a disk file is refused (a reserved device name such as NUL.MTF before anything is
-// opened).
+// opened), and so is a name that reaches an existing file only by that file's short
+// name, which would write over another file (platform/windows_short_names.h).
 std::FILE* OpenOutput(const std::string& path, OutputFile& output);

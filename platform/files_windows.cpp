@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "platform/windows_names.h"
+#include "platform/windows_short_names.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
 
 // Created or emptied, as fopen's "w" does; text mode, so that a line ends in CR LF.
 std::FILE* OpenOutput(const std::string& path, OutputFile& output) {
+    if (ReachesAnotherFileByShortName(path)) return nullptr; // would write over that file
     output.stream =
         FileStream(StreamOf(OpenDiskFile(path, GENERIC_WRITE, CREATE_ALWAYS), _O_TEXT, "w"));
     return output.stream.get();

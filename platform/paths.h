@@ -11,19 +11,36 @@
 #include <string>
 #include <string_view>
 
-// The character after which a path's directory part ends.
+// The character that this platform puts between a directory and a name.
 char PathSeparator();
 
-// The directory part of `path`: everything up to and including its last
-// PathSeparator(); empty when it has none (the current directory). A view of `path`.
+// How many bytes of `path` its directory part takes: up to and including its last '/'
+// off Windows; on Windows up to and including its last backslash or '/', or else the
+// drive and its colon at the start ("C:" of "C:*.HMP", the current folder of drive C);
+// 0 when it has none of them.
+std::size_t DirectoryPartLength(std::string_view path);
+
+// The directory part of `path` (the current directory when empty), as a view of it.
+// The batch's paths and the output names both cut here, so that the outputs lie in the
+// folder that was searched.
 std::string_view DirectoryPart(std::string_view path);
+
+// Whether a name that the search listed may be joined to its directory part. A
+// Windows name never holds \ / : * ? " < > | or a control character, but a Unix or
+// network file system under Windows may list one (a file named ..\victim\REPORT.HMP,
+// or C:EVIL.HMP), and joined into a path it would name another file, in another
+// folder. Off Windows every listed name is safe: the only bytes that a name cannot
+// hold there ('/' and NUL) cannot be listed either.
+bool IsSafeListedName(std::string_view name);
 
 // Where the last `count` characters of `name` begin, in bytes; 0 when it has no more
 // than `count`. A character is a byte off Windows and a whole Unicode character on
 // Windows, so that a name never loses half of one.
 std::size_t LastCharactersStart(std::string_view name, std::size_t count);
 
-// `path` as the console shows it. Off Windows the bytes as they are; on Windows the
-// text in the ANSI code page, with '?' for a character that the code page lacks. For
-// display only: never open a file by it.
+// `path` (or any text in the open form: a filespec, a message of the system) as the
+// console shows it, on standard output and standard error alike. Off Windows the bytes
+// as they are; on Windows the text in the ANSI code page, with one '?' for each
+// character that the code page lacks (also for one beyond the Basic Multilingual
+// Plane, which UTF-16 holds in two units). For display only: never open a file by it.
 std::string DisplayForm(const std::string& path);

@@ -1,10 +1,33 @@
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <windows.h>
 
 #include "platform/windows_names.h"
 
 char PathSeparator() { return '\\'; }
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+} // namespace
+
+// The system takes either slash for a separator, and "C:name" for the name in the
+// current folder of drive C; a drive's colon comes before every separator. None of
+// these bytes occurs inside a longer character of the open form.
+std::size_t DirectoryPartLength(std::string_view path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    if (separator != std::string_view::npos) return separator + 1;
+    return path.size() >= 2 && path[1] == ':' && IsAsciiLetter(path[0]) ? 2 : 0;
+}
+
+bool IsSafeListedName(std::string_view name) {
+    constexpr std::string_view kForbidden = "\\/:*?\"<>|";
+    return std::none_of(name.begin(), name.end(), [&](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos;
+    });
+}
 
 // A byte 10xxxxxx continues a character; any other byte begins one.
 std::size_t LastCharactersStart(std::string_view name, std::size_t count) {
@@ -18,11 +41,14 @@ std::size_t LastCharactersStart(std::string_view name, std::size_t count) {
 }
 
 // No best fit: a character that the code page lacks shows as '?', never as a look-alike.
-// A UTF-8 code page holds every character.
+// A UTF-8 code page holds every character. No other ANSI code page holds one beyond
+// the Basic Multilingual Plane, and the conversion would give a '?' for each of its two
+// UTF-16 units: it becomes one '?' first.
 std::string DisplayForm(const std::string& path) {
-    const std::wstring wide = WideForDisplay(path);
+    std::wstring wide = WideForDisplay(path);
     if (wide.empty()) return "";
     const UINT codePage = GetACP();
+    if (codePage != CP_UTF8) wide = OneUnitPerCharacter(wide, L'?');
     const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
     const char* substitute = codePage == CP_UTF8 ? nullptr : "?";
     const int wideLength = static_cast<int>(wide.size());

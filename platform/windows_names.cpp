@@ -138,6 +138,19 @@ std::wstring WideForDisplay(const std::string& text) {
     return wide;
 }
 
+std::wstring OneUnitPerCharacter(const std::wstring& wide, wchar_t substitute) {
+    std::wstring out;
+    out.reserve(wide.size());
+    for (std::size_t at = 0; at < wide.size(); ++at) {
+        const bool pair = at + 1 < wide.size() &&
+                          IsHighSurrogate(static_cast<unsigned>(wide[at])) &&
+                          IsLowSurrogate(static_cast<unsigned>(wide[at + 1]));
+        out += pair ? substitute : wide[at];
+        if (pair) ++at;
+    }
+    return out;
+}
+
 std::wstring LastComponent(const std::wstring& path) {
     const std::size_t end = path.find_last_of(L"\\/:");
     return end == std::wstring::npos ? path : path.substr(end + 1);

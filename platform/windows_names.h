@@ -20,6 +20,10 @@ bool WideOf(const std::string& text, std::wstring& wide);
 // `text` in UTF-16 for the console, '?' for each byte that is no character.
 std::wstring WideForDisplay(const std::string& text);
 
+// `wide` with each surrogate pair (one character beyond the Basic Multilingual Plane)
+// replaced by the one unit `substitute`; a surrogate without its partner stays.
+std::wstring OneUnitPerCharacter(const std::wstring& wide, wchar_t substitute);
+
 // The last component of `path`: what follows its last separator or drive colon.
 std::wstring LastComponent(const std::wstring& path);
 

@@ -1,5 +1,5 @@
 // What only the program's own platform does: the search is the system's (letter case
-// ignored, a directory part only up to the last backslash), a file's identity is its
+// ignored, a directory part up to the last backslash or slash), a file's identity is its
 // volume and file index, every line end of the three outputs is CR LF, a name is
 // opened as the directory holds it (never by a best-fit ANSI form), the console shows
 // a path in the ANSI code page with '?' for what that lacks, and reserved device names
@@ -125,27 +125,28 @@ TEST(WindowsBatch, BackslashDirectoryPartGoesIntoPathsAndOutputs) {
     }
 }
 
-TEST(WindowsBatch, ForwardSlashDoesNotEndTheDirectoryPart) {
+TEST(WindowsBatch, ForwardSlashEndsTheDirectoryPartToo) {
     TempDir dir;
     fs::create_directories(dir.path / "designs");
     WriteFile(dir.path / "designs" / "WARDEN.HMP", kDesign);
-    // The search looks in designs, but the path is the bare name, which the current
-    // directory does not hold.
+    // The search looks in designs, and the path names the file there.
     const auto result = RunVorlis({"designs/*.hmp"}, dir.path);
-    EXPECT_EQ(result.output, "<WARDEN.HMP>\r\nInput File Open Fail\r\n");
-    EXPECT_FALSE(fs::exists(dir.path / "designs" / "WARDEN.MTF"));
+    EXPECT_EQ(result.output.substr(0, 29), "<designs/WARDEN.HMP>\r\nVersion");
+    EXPECT_TRUE(fs::exists(dir.path / "designs" / "WARDEN.MTF"));
     EXPECT_FALSE(fs::exists(dir.path / "WARDEN.MTF"));
 }
 
-TEST(WindowsBatch, OutputNamesKeepTheBackslashDirectoryPart) {
+TEST(WindowsBatch, OutputNamesKeepTheDirectoryPart) {
     const struct {
         const char* path;
         const char* mtf;
     } cases[] = {
         {"designs\\old\\atlas.hmp", "designs\\old\\atlas.MTF"},
         {"designs\\ab", "designs\\.MTF"}, // a short name never eats into the directory
-        {"C:ab", ".MTF"},                 // a drive colon is no separator
-        {"designs/ab", "design.MTF"},     // nor is a forward slash
+        {"C:ab", "C:.MTF"},               // nor into a drive's colon
+        {"C:atlas.hmp", "C:atlas.MTF"},
+        {"designs/ab", "designs/.MTF"}, // nor into a forward slash
+        {"designs/old\\atlas.hmp", "designs/old\\atlas.MTF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -591,8 +592,9 @@ TEST(WindowsNames, PathsShowInTheAnsiCodePage) {
         {U8(u8"Ātlas.HMP"), "?tlas.HMP"},
         {U8(u8"..＼notes.doc"), "..?notes.doc"},
         {U8(u8"日本\\Ω.HMP"), "??\\?.HMP"},
-        {"a\xE9.HMP", "a?.HMP"},       // not UTF-8
-        {"\xED\xA0\x80.HMP", "?.HMP"}, // a surrogate without its partner, as a name may hold
+        {"a\xE9.HMP", "a?.HMP"},             // not UTF-8
+        {"\xED\xA0\x80.HMP", "?.HMP"},       // a surrogate without its partner, as a name may hold
+        {U8(u8"x\U0001F600.HMP"), "x?.HMP"}, // one character beyond the BMP, one '?'
         {"", ""},
     };
     for (const auto& c : cases) {
