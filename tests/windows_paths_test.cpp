@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_files::ReadFile;
 using test_files::RunVorlis;
+using test_files::StartsWith;
 using test_files::TempDir;
 using test_files::WriteFile;
 
@@ -46,10 +47,6 @@ std::string HelloWorldDesign(const std::string& mechName) {
 // An MTF file begins with its version line and then the mech's name.
 std::string MtfStartOf(const std::string& mechName) {
     return "Version:1.0\r\n" + mechName + "\r\n";
-}
-
-bool StartsWith(const std::string& text, const std::string& start) {
-    return text.compare(0, start.size(), start) == 0;
 }
 
 // ---- Where the directory part ends ----

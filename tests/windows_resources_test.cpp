@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "tests/support/test_files.h"
+
 namespace {
 
 // The build tree's path of vorlis.exe; one from Linux begins at the Unix root, which
 // Wine shows as drive Z:.
 std::wstring ExePath() {
-    const std::string path = VORLIS_EXE_PATH;
+    const std::string path = test_files::VorlisPath();
     const std::filesystem::path native = path.starts_with('/') ? "Z:" + path : path;
     return native.lexically_normal().make_preferred().wstring();
 }
