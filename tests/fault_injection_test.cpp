@@ -14,29 +14,26 @@
 // console, only the status, the time and the inputs are checked.
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "tests/support/child_run.h"
 #include "tests/support/outputs_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace outputs_fixture;
+using child_run::ChildRun;
+using child_run::ExpectEndedWell;
+using child_run::RunInDirectory;
 using test_files::ReadFile;
 using test_files::TempDir;
 
@@ -74,58 +71,6 @@ const char* const kFailureLines[] = {
     "Text File Open Fail",    "Text File Write Fail",  "Input File Read Fail",
     "Output File Write Fail",
 };
-
-struct TracedRun {
-    bool timedOut = false;
-    int waitStatus = -1;
-    std::string console;
-    std::string errors;
-};
-
-// Runs `argv` in `dir` with standard input from the null device, standard output and
-// standard error into files beside `dir`, killing it after `limit`.
-TracedRun RunInDirectory(const std::vector<std::string>& argv, const fs::path& dir,
-                         std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const std::string consoleFile = dir.string() + ".stdout";
-    const std::string errorsFile = dir.string() + ".stderr";
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-
-    TracedRun run;
-    const pid_t child = fork();
-    if (child == 0) {
-        setpgid(0, 0); // so that a hung run is killed with everything it started
-        std::signal(SIGPIPE, SIG_DFL);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        close(in);
-        close(out);
-        close(err);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (waitpid(child, &run.waitStatus, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            run.timedOut = true;
-            kill(-child, SIGKILL);
-            waitpid(child, &run.waitStatus, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    run.console = ReadFile(consoleFile);
-    run.errors = ReadFile(errorsFile);
-    fs::remove(consoleFile);
-    fs::remove(errorsFile);
-    return run;
-}
 
 // The program under strace, writing its trace to `log` ("/dev/null" for none), with
 // `tracing` the strace options that pick and tamper with calls.
@@ -244,13 +189,6 @@ void ExpectOnlyOwnErrorLines(const std::string& errors) {
         EXPECT_EQ(line.rfind("vorlis: ", 0), 0u) << errors;
 }
 
-void ExpectEndedWell(const TracedRun& run) {
-    EXPECT_FALSE(run.timedOut) << "hung";
-    ASSERT_FALSE(WIFSIGNALED(run.waitStatus)) << "ended by signal " << WTERMSIG(run.waitStatus);
-    ASSERT_TRUE(WIFEXITED(run.waitStatus));
-    EXPECT_EQ(WEXITSTATUS(run.waitStatus), 0);
-}
-
 struct CleanRun {
     std::vector<Call> calls;
     Outputs outputs;
@@ -260,7 +198,7 @@ CleanRun RunClean(const std::map<std::string, std::string>& inputs, bool fluff) 
     TempDir dir;
     WriteInputs(dir.path, inputs);
     const std::string log = dir.path.string() + ".trace";
-    const TracedRun run = RunInDirectory(TracedVorlis(log, {}, fluff), dir.path);
+    const ChildRun run = RunInDirectory(TracedVorlis(log, {}, fluff), dir.path);
     CleanRun clean{OwnCalls(ReadFile(log)), {}};
     fs::remove(log);
     clean.outputs = OutputsIn(dir.path);
@@ -291,7 +229,7 @@ void RunWithFault(const std::map<std::string, std::string>& inputs, const CleanR
     WriteInputs(dir.path, inputs);
     const std::string inject = call.name + ":error=" + error + ":when=" + std::to_string(call.k);
     const std::string log = dir.path.string() + ".trace";
-    const TracedRun run = RunInDirectory(
+    const ChildRun run = RunInDirectory(
         TracedVorlis(log, {"-e", "trace=" + call.name, "-e", "inject=" + inject}, fluff), dir.path);
     const std::vector<std::string> injected = InjectedCalls(ReadFile(log));
     fs::remove(log);
@@ -358,7 +296,7 @@ TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
         const std::string inject =
             reads[failing].name + ":error=EIO:when=" + std::to_string(reads[failing].k);
         const std::string log = dir.path.string() + ".trace";
-        const TracedRun run = RunInDirectory(
+        const ChildRun run = RunInDirectory(
             TracedVorlis(log, {"-e", "trace=" + reads[failing].name, "-e", "inject=" + inject},
                          true),
             dir.path);
