@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <new>
 #include <optional>
 #include <utility>
 #include <fcntl.h>
@@ -13,6 +14,72 @@ namespace {
 FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
+
+#ifdef VORLIS_HAVE_FOPENCOOKIE
+// A stream over a descriptor that was opened at offset 0 and is only read or only
+// written from there on, as stdio's own would be, but made without a look at the
+// descriptor's flags, and answering where it stands from what went through it, so that
+// neither costs a system call per file.
+struct Descriptor {
+    int fd;
+    off64_t position;
+};
+
+ssize_t ReadDescriptor(void* cookie, char* buffer, std::size_t size) {
+    auto* descriptor = static_cast<Descriptor*>(cookie);
+    const ssize_t got = read(descriptor->fd, buffer, size);
+    if (got > 0) descriptor->position += got;
+    return got;
+}
+
+// Every byte, or as many as went before a failure: stdio takes a short count for one.
+ssize_t WriteDescriptor(void* cookie, const char* buffer, std::size_t size) {
+    auto* descriptor = static_cast<Descriptor*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = write(descriptor->fd, buffer + done, size - done);
+        if (put < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        done += static_cast<std::size_t>(put);
+    }
+    descriptor->position += static_cast<off64_t>(done);
+    return static_cast<ssize_t>(done);
+}
+
+int SeekDescriptor(void* cookie, off64_t* offset, int whence) {
+    auto* descriptor = static_cast<Descriptor*>(cookie);
+    if (whence == SEEK_CUR && *offset == 0) { // where it stands: known without asking
+        *offset = descriptor->position;
+        return 0;
+    }
+    const off64_t to = lseek64(descriptor->fd, *offset, whence);
+    if (to < 0) return -1;
+    descriptor->position = *offset = to;
+    return 0;
+}
+
+int CloseDescriptor(void* cookie) {
+    auto* descriptor = static_cast<Descriptor*>(cookie);
+    const int closed = close(descriptor->fd);
+    delete descriptor;
+    return closed;
+}
+
+// A stream that owns `fd` (at offset 0) from now on; null, with `fd` still open, when
+// it cannot be made.
+std::FILE* StreamOn(int fd, const char* mode) {
+    auto* descriptor = new (std::nothrow) Descriptor{fd, 0};
+    if (descriptor == nullptr) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    std::FILE* stream = fopencookie(
+        descriptor, mode, {ReadDescriptor, WriteDescriptor, SeekDescriptor, CloseDescriptor});
+    if (stream == nullptr) delete descriptor;
+    return stream;
+}
+#else
+std::FILE* StreamOn(int fd, const char* mode) { return fdopen(fd, mode); }
+#endif
 
 // The regular files that standard output and error write to, taken once for the run:
 // an output that is one of them would mix the console's text into its own.
@@ -65,7 +132,7 @@ InputFile OpenInput(const std::string& path) {
     std::FILE* stream = nullptr;
     if (fstat(fd, &info) != 0)
         input.error = errno;
-    else if (S_ISREG(info.st_mode) && (stream = fdopen(fd, "rb")) == nullptr)
+    else if (S_ISREG(info.st_mode) && (stream = StreamOn(fd, "rb")) == nullptr)
         input.error = errno;
     if (stream == nullptr) {
         close(fd);
@@ -124,7 +191,7 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     // The descriptor's other status flags were not asked for: clearing them all clears
     // O_NONBLOCK alone.
     std::FILE* stream = nullptr;
-    if (S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) == 0) stream = fdopen(fd, "w");
+    if (S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) == 0) stream = StreamOn(fd, "w");
     if (stream == nullptr) {
         output.error = errno;
         close(fd);
