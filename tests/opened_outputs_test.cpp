@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,31 @@ TEST(OpenedOutputs, TextFileThatIsTheMtfFileIsRefused) {
     EXPECT_EQ(run.output, ProgramConsoleOf(HarrierTrace() + "Text File Open Fail\n"));
     EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), PlatformText(HarrierMtf()));
     EXPECT_EQ(run.status, 0);
+}
+
+// An output name that is a second name of the file that the console writes to (as
+// `vorlis X.HMP > X.MTF` makes it): the MTF open is refused before the trace, the TXT
+// open where the echo would begin; the console's file holds the console's text alone.
+TEST(OpenedOutputs, OutputThatIsTheConsolesFileIsRefused) {
+    const struct {
+        const char* output;
+        std::vector<std::string> args;
+        std::string console;
+    } cases[] = {
+        {"HARRIER.MTF", {kHarrierFile}, "Output File Open Fail\n"},
+        {"HARRIER.TXT", {"/t", kHarrierFile}, HarrierTrace() + "Text File Open Fail\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        TempDir dir;
+        WriteFile(dir.path / kHarrierFile, kFluffDesign);
+        WriteFile(test_files::ConsoleFileOf(dir.path), "");
+        fs::create_hard_link(test_files::ConsoleFileOf(dir.path), dir.path / c.output);
+        const auto run = RunVorlis(c.args, dir.path);
+        EXPECT_EQ(run.output, ProgramConsoleOf(c.console));
+        EXPECT_EQ(ReadFile(dir.path / c.output), run.output) << "no second name of it any more";
+        EXPECT_EQ(ReadFile(dir.path / kHarrierFile), kFluffDesign);
+    }
 }
 
 // The input reached through its MTF name is refused before a byte of it changes,
