@@ -66,6 +66,15 @@ struct FilesInUse {
     std::optional<FileIdentity> mtf; // the open MTF file, once the TXT file is opened
 };
 
+// The regular files that standard output and error write to (disk files on Windows),
+// taken once for the run: an output that is one of them would mix the console's text
+// into its own. A console that is no such file (a terminal, a pipe, a device) has none.
+struct ConsoleFiles {
+    std::optional<FileIdentity> files[2]; // standard output's, standard error's
+    bool Holds(const FileIdentity& identity) const;
+};
+const ConsoleFiles& ConsoleFilesOfRun();
+
 // An output, as the look at its name or its open found it.
 struct OutputFile {
     FileStream stream; // open once OpenOutput has opened it and may write

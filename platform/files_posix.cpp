@@ -81,30 +81,6 @@ std::FILE* StreamOn(int fd, const char* mode) {
 std::FILE* StreamOn(int fd, const char* mode) { return fdopen(fd, mode); }
 #endif
 
-// The regular files that standard output and error write to, taken once for the run:
-// an output that is one of them would mix the console's text into its own.
-struct ConsoleFiles {
-    std::optional<FileIdentity> files[2];
-
-    bool Holds(const FileIdentity& identity) const {
-        for (const std::optional<FileIdentity>& file : files)
-            if (file == identity) return true;
-        return false;
-    }
-};
-
-const ConsoleFiles& ConsoleFilesOfRun() {
-    static const ConsoleFiles console = [] {
-        ConsoleFiles taken;
-        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-            struct stat info;
-            if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-                taken.files[fd == STDOUT_FILENO ? 0 : 1] = IdentityOf(info);
-        }
-        return taken;
-    }();
-    return console;
-}
 
 // Whether the output open on `fd`, which `info` describes, may be written: the one
 // place where what was opened is judged. Only a regular file can be the input, the
@@ -117,6 +93,20 @@ bool MayWriteTo(const struct stat& info, const FilesInUse& inUse, OutputFile& ou
 }
 
 } // namespace
+
+// Taken at the first output of the run: the console does not change its files.
+const ConsoleFiles& ConsoleFilesOfRun() {
+    static const ConsoleFiles console = [] {
+        ConsoleFiles taken;
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+            struct stat info;
+            if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+                taken.files[fd == STDOUT_FILENO ? 0 : 1] = IdentityOf(info);
+        }
+        return taken;
+    }();
+    return console;
+}
 
 // O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on the
 // regular file that is all that is kept open it changes nothing. The one fstat tells

@@ -63,33 +63,6 @@ bool IdentityOf(HANDLE handle, FileIdentity& identity) {
     return true;
 }
 
-// The disk files that standard output and error write to, taken once for the run: an
-// output that is one of them would mix the console's text into its own.
-struct ConsoleFiles {
-    std::optional<FileIdentity> files[2];
-
-    bool Holds(const FileIdentity& identity) const {
-        for (const std::optional<FileIdentity>& file : files)
-            if (file == identity) return true;
-        return false;
-    }
-};
-
-const ConsoleFiles& ConsoleFilesOfRun() {
-    static const ConsoleFiles console = [] {
-        ConsoleFiles taken;
-        const DWORD standard[] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-        for (int i = 0; i < 2; ++i) {
-            const HANDLE handle = GetStdHandle(standard[i]);
-            FileIdentity identity;
-            if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
-                GetFileType(handle) == FILE_TYPE_DISK && IdentityOf(handle, identity))
-                taken.files[i] = identity;
-        }
-        return taken;
-    }();
-    return console;
-}
 
 // Whether the opened output that `information` describes may be written. The input,
 // the MTF file and the console's file are refused; so is a hidden or system file, which
@@ -133,6 +106,23 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
 }
 
 } // namespace
+
+// Taken at the first output of the run: the console does not change its files.
+const ConsoleFiles& ConsoleFilesOfRun() {
+    static const ConsoleFiles console = [] {
+        ConsoleFiles taken;
+        const DWORD standard[] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        for (int i = 0; i < 2; ++i) {
+            const HANDLE handle = GetStdHandle(standard[i]);
+            FileIdentity identity;
+            if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+                GetFileType(handle) == FILE_TYPE_DISK && IdentityOf(handle, identity))
+                taken.files[i] = identity;
+        }
+        return taken;
+    }();
+    return console;
+}
 
 // The identity and the size are taken from the handle before the stream is made on it.
 InputFile OpenInput(const std::string& path) {
