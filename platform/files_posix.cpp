@@ -20,9 +20,16 @@ FileIdentity IdentityOf(const struct stat& info) {
 // written from there on, as stdio's own would be, but made without a look at the
 // descriptor's flags, and answering where it stands from what went through it, so that
 // neither costs a system call per file.
+// The offset type of the C library's seek callback: off64_t in glibc, off_t elsewhere.
+template <typename Callback> struct SeekOffsetOf;
+template <typename Offset> struct SeekOffsetOf<int (*)(void*, Offset*, int)> {
+    using type = Offset;
+};
+using SeekOffset = SeekOffsetOf<cookie_seek_function_t*>::type;
+
 struct Descriptor {
     int fd;
-    off64_t position;
+    SeekOffset position;
 };
 
 ssize_t ReadDescriptor(void* cookie, char* buffer, std::size_t size) {
@@ -41,17 +48,17 @@ ssize_t WriteDescriptor(void* cookie, const char* buffer, std::size_t size) {
         if (put < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
         done += static_cast<std::size_t>(put);
     }
-    descriptor->position += static_cast<off64_t>(done);
+    descriptor->position += static_cast<SeekOffset>(done);
     return static_cast<ssize_t>(done);
 }
 
-int SeekDescriptor(void* cookie, off64_t* offset, int whence) {
+int SeekDescriptor(void* cookie, SeekOffset* offset, int whence) {
     auto* descriptor = static_cast<Descriptor*>(cookie);
     if (whence == SEEK_CUR && *offset == 0) { // where it stands: known without asking
         *offset = descriptor->position;
         return 0;
     }
-    const off64_t to = lseek64(descriptor->fd, *offset, whence);
+    const off_t to = lseek(descriptor->fd, static_cast<off_t>(*offset), whence);
     if (to < 0) return -1;
     descriptor->position = *offset = to;
     return 0;
@@ -81,8 +88,7 @@ std::FILE* StreamOn(int fd, const char* mode) {
 std::FILE* StreamOn(int fd, const char* mode) { return fdopen(fd, mode); }
 #endif
 
-
-// Whether the output open on `fd`, which `info` describes, may be written: the one
+// Whether the opened output that `info` describes may be written: the one
 // place where what was opened is judged. Only a regular file can be the input, the
 // MTF file or the console's file; a FIFO or a device is written as it comes.
 bool MayWriteTo(const struct stat& info, const FilesInUse& inUse, OutputFile& output) {
