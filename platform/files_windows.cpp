@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <optional>
+#include <utility>
 #include <windows.h>
 
 #include "platform/windows_names.h"
@@ -62,7 +63,6 @@ bool IdentityOf(HANDLE handle, FileIdentity& identity) {
     identity = IdentityFrom(information);
     return true;
 }
-
 
 // Whether the opened output that `information` describes may be written. The input,
 // the MTF file and the console's file are refused; so is a hidden or system file, which
@@ -179,14 +179,19 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
         CloseHandle(handle);
         return output;
     }
+    // The stream owns the handle from here on; it is emptied only once the stream is
+    // made, so that a failure leaves it as it was.
+    FileStream opened(StreamOf(handle, _O_TEXT, "w"));
+    if (!opened.IsOpen()) {
+        output.error = errno;
+        return output;
+    }
     const bool empty = information.nFileSizeHigh == 0 && information.nFileSizeLow == 0;
     if (!empty && !SetEndOfFile(handle)) { // the handle stands at offset 0
         output.error = static_cast<int>(GetLastError());
-        CloseHandle(handle);
-        return output;
+        return output; // `opened` closes it, unchanged
     }
     output.identity = IdentityFrom(information);
-    output.stream = FileStream(StreamOf(handle, _O_TEXT, "w"));
-    if (!output.stream.IsOpen()) output.error = errno;
+    output.stream = std::move(opened);
     return output;
 }
