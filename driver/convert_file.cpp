@@ -12,24 +12,24 @@ void ConvertFile(const char* path) {
     const std::string txtName = OutputName(path, ".TXT");
 
     InputFile input = OpenInput(path);
-    std::FILE* in = input.stream.get();
-    if (in == nullptr) {
+    if (!input.stream.IsOpen()) {
         std::fputs("Input File Open Fail\n", stdout);
         return;
     }
-    // Opening an output for writing empties it, so neither may be the input itself,
-    // however it is spelt (a name ending in .MTF, a link, a second name of the file).
-    // The one look at each name also tells how to open it.
-    OutputFile mtfOutput = LookAtOutput(input, mtfName);
-    OutputFile txtOutput = g_writeFluff ? LookAtOutput(input, txtName) : OutputFile{};
-    if (mtfOutput.isInput || txtOutput.isInput) {
+    // An output is opened, and judged by what was opened, only when it is needed: the
+    // MTF file right after the input, the TXT file by the fluff writer, after the read.
+    // The TXT name is looked at before the MTF file is opened, so that an input whose
+    // own TXT name it is (x.TXT) is skipped before anything is written.
+    if (g_writeFluff && LookAtOutput(input, txtName).isInput) {
         std::fputs("Output File Is Input File\n", stdout);
         return;
     }
-    std::FILE* out = OpenOutput(mtfName, mtfOutput);
-    if (out == nullptr) {
-        std::fputs("Output File Open Fail\n", stdout);
+    const FilesInUse inUse{input.identity, std::nullopt};
+    OutputFile mtf = OpenOutput(mtfName, inUse);
+    if (!mtf.stream.IsOpen()) {
+        std::fputs(mtf.isInput ? "Output File Is Input File\n" : "Output File Open Fail\n", stdout);
         return;
     }
-    ConvertStreams({input.stream, input.size, mtfOutput.stream, stdout, txtName, txtOutput});
+    ConvertStreams({input.stream, input.size, mtf.stream, stdout, txtName,
+                    {input.identity, mtf.identity}});
 }

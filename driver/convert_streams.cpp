@@ -10,7 +10,7 @@ void ConvertStreams(const OpenedConversion& files) {
     std::FILE* in = files.in.get();
     ReadDesign(in, design, files.console);
     const FluffOutcome fluff =
-        WriteFluffText(in, files.inputSize, files.txtName, files.txtOutput, files.console);
+        WriteFluffText(in, files.inputSize, files.txtName, files.inUse, files.console);
     // The reader takes a failed read for the end of the file and goes on: the design
     // and the fluff text may then lack what the file holds.
     const bool readFailed = files.inputSize < 0 || fluff.inputFailed || std::ferror(in) != 0;

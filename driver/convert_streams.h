@@ -13,8 +13,8 @@ struct OpenedConversion {
     long inputSize;  // measured when it was opened; negative when that failed
     FileStream& mtf; // the MTF file, text mode, still empty
     std::FILE* console;
-    const std::string& txtName; // with g_writeFluff: opened as the look in txtOutput says
-    OutputFile& txtOutput;
+    const std::string& txtName; // with g_writeFluff: opened by the fluff writer
+    FilesInUse inUse;           // what the TXT file must not be: the input, the MTF file
 };
 
 // The trace on the console, the fluff text with g_writeFluff, then the MTF file, and

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileStream mtf(OpenSink()); // closed by the conversion, as an MTF file is
 
     static const std::string txtName = kNullDevice;
-    OutputFile txt; // the null device: never the input, and opened plainly
-    ConvertStreams({in, inputSize, mtf, console, txtName, txt});
+    // The null device: no regular file, so never one of the conversion's own.
+    ConvertStreams({in, inputSize, mtf, console, txtName, {}});
     return 0;
 }

@@ -24,3 +24,9 @@ bool FileStream::Close() {
     if (stream_ == nullptr) return true;
     return std::fclose(std::exchange(stream_, nullptr)) == 0;
 }
+
+bool ConsoleFiles::Holds(const FileIdentity& identity) const {
+    for (const std::optional<FileIdentity>& file : files)
+        if (file == identity) return true;
+    return false;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 // What tells one file from every other: the same for every name that leads to it.
@@ -46,6 +47,9 @@ struct InputFile {
     FileStream stream; // not open when the input could not be opened
     FileIdentity identity{};
     long size = -1; // in bytes, as it was when opened; -1 when it could not be measured
+    // Why the open failed: errno, or GetLastError on Windows; 0 when the refusal has no
+    // reason of the system's (a FIFO, a device name).
+    int error = 0;
 };
 
 // Opens an input for binary reading. Only a regular file opens: a FIFO or a device met
@@ -54,27 +58,48 @@ struct InputFile {
 // whose identity cannot be told is refused too: its outputs could not be told from it.
 InputFile OpenInput(const std::string& path);
 
-// An output: what the one look at its name, taken before it is opened, told, and the
-// stream that OpenOutput opens on it.
-struct OutputFile {
-    // It leads to the open input, or it could not be told apart from it: opening it
-    // could empty the input.
-    bool isInput = false;
-    // An existing file that is not a regular one (a FIFO, a device): its open must not
-    // wait for the other end.
-    bool isSpecial = false;
-    FileStream stream; // open once OpenOutput has opened it
+// The files of one conversion that an output must never write over, besides the files
+// that the console (standard output and error) writes to; a file not known here is not
+// compared.
+struct FilesInUse {
+    std::optional<FileIdentity> input;
+    std::optional<FileIdentity> mtf; // the open MTF file, once the TXT file is opened
 };
 
-// Looks once at the file that `path` names (following links), if there is one. Two
-// names of one file are the same input, however they are spelt.
+// The regular files that standard output and error write to (disk files on Windows),
+// taken once for the run: an output that is one of them would mix the console's text
+// into its own. A console that is no such file (a terminal, a pipe, a device) has none.
+struct ConsoleFiles {
+    std::optional<FileIdentity> files[2]; // standard output's, standard error's
+    bool Holds(const FileIdentity& identity) const;
+};
+const ConsoleFiles& ConsoleFilesOfRun();
+
+// An output, as the look at its name or its open found it.
+struct OutputFile {
+    FileStream stream; // open once OpenOutput has opened it and may write
+    // It is the input, or it could not be told apart from it: writing could destroy
+    // the design.
+    bool isInput = false;
+    std::optional<FileIdentity> identity; // once open, if it is a regular file
+    // Why the open or the look failed: errno, or GetLastError on Windows; 0 when the
+    // refusal has no reason of the system's (the input, the MTF file, the console's
+    // file, a device on Windows).
+    int error = 0;
+};
+
+// Looks once at the file that `path` names (following links), if there is one, and
+// tells whether it is the input. Two names of one file are the same input, however
+// they are spelt.
 OutputFile LookAtOutput(const InputFile& input, const std::string& path);
 
-// Creates or empties a text output for writing, as the look at `path` that `output`
-// holds says, and returns its stream, which `output` holds; null when it cannot be
-// opened. An existing FIFO that nobody reads fails to open instead of holding up the
-// batch, and one that is read is then written as any file is. On Windows anything but
-// a disk file is refused (a reserved device name such as NUL.MTF before anything is
-// opened), and so is a name that reaches an existing file only by that file's short
-// name, which would write over another file (platform/windows_short_names.h).
-std::FILE* OpenOutput(const std::string& path, OutputFile& output);
+// Opens a text output for writing, creating it if need be, and judges what was opened
+// before a byte of it changes: a file in `inUse` or the console's file is refused and
+// left as it was; anything else is emptied and its stream, which the result holds, is
+// returned. An existing FIFO that nobody reads fails to open instead of holding up the
+// batch, and one that is read is then written as any file is; a FIFO or a device is
+// never emptied. On Windows anything but a disk file is refused (a reserved device
+// name such as NUL.MTF before anything is opened), and so is a name that reaches an
+// existing file only by that file's short name, which would write over another file
+// (platform/windows_short_names.h).
+OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse);

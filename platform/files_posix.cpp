@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <new>
+#include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,22 +15,104 @@ FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-// A name that was no special file when looked at is opened plainly. A FIFO or device
-// is opened with O_NONBLOCK, so that the open fails (ENXIO) instead of waiting when
-// nobody reads it; once it is open, the flag goes again, so that a write waits for the
-// reader as usual.
-std::FILE* OpenOutputStream(const std::string& path, bool isSpecial) {
-    if (!isSpecial) return std::fopen(path.c_str(), "w");
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    const int flags = fcntl(fd, F_GETFL);
-    std::FILE* file = nullptr;
-    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = fdopen(fd, "w");
-    if (file == nullptr) close(fd);
-    return file;
+#ifdef VORLIS_HAVE_FOPENCOOKIE
+// A stream over a descriptor that was opened at offset 0 and is only read or only
+// written from there on, as stdio's own would be, but made without a look at the
+// descriptor's flags, and answering where it stands from what went through it, so that
+// neither costs a system call per file.
+// The offset type of the C library's seek callback: off64_t in glibc, off_t elsewhere.
+template <typename Callback> struct SeekOffsetOf;
+template <typename Offset> struct SeekOffsetOf<int (*)(void*, Offset*, int)> {
+    using type = Offset;
+};
+using SeekOffset = SeekOffsetOf<cookie_seek_function_t*>::type;
+
+struct Descriptor {
+    int fd;
+    SeekOffset position;
+};
+
+ssize_t ReadDescriptor(void* cookie, char* buffer, std::size_t size) {
+    auto* descriptor = static_cast<Descriptor*>(cookie);
+    const ssize_t got = read(descriptor->fd, buffer, size);
+    if (got > 0) descriptor->position += got;
+    return got;
+}
+
+// Every byte, or as many as went before a failure: stdio takes a short count for one.
+ssize_t WriteDescriptor(void* cookie, const char* buffer, std::size_t size) {
+    auto* descriptor = static_cast<Descriptor*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = write(descriptor->fd, buffer + done, size - done);
+        if (put < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        done += static_cast<std::size_t>(put);
+    }
+    descriptor->position += static_cast<SeekOffset>(done);
+    return static_cast<ssize_t>(done);
+}
+
+int SeekDescriptor(void* cookie, SeekOffset* offset, int whence) {
+    auto* descriptor = static_cast<Descriptor*>(cookie);
+    if (whence == SEEK_CUR && *offset == 0) { // where it stands: known without asking
+        *offset = descriptor->position;
+        return 0;
+    }
+    const off_t to = lseek(descriptor->fd, static_cast<off_t>(*offset), whence);
+    if (to < 0) return -1;
+    descriptor->position = *offset = to;
+    return 0;
+}
+
+int CloseDescriptor(void* cookie) {
+    auto* descriptor = static_cast<Descriptor*>(cookie);
+    const int closed = close(descriptor->fd);
+    delete descriptor;
+    return closed;
+}
+
+// A stream that owns `fd` (at offset 0) from now on; null, with `fd` still open, when
+// it cannot be made.
+std::FILE* StreamOn(int fd, const char* mode) {
+    auto* descriptor = new (std::nothrow) Descriptor{fd, 0};
+    if (descriptor == nullptr) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    std::FILE* stream = fopencookie(
+        descriptor, mode, {ReadDescriptor, WriteDescriptor, SeekDescriptor, CloseDescriptor});
+    if (stream == nullptr) delete descriptor;
+    return stream;
+}
+#else
+std::FILE* StreamOn(int fd, const char* mode) { return fdopen(fd, mode); }
+#endif
+
+// Whether the opened output that `info` describes may be written: the one
+// place where what was opened is judged. Only a regular file can be the input, the
+// MTF file or the console's file; a FIFO or a device is written as it comes.
+bool MayWriteTo(const struct stat& info, const FilesInUse& inUse, OutputFile& output) {
+    if (!S_ISREG(info.st_mode)) return true;
+    const FileIdentity opened = IdentityOf(info);
+    output.isInput = inUse.input == opened;
+    return !output.isInput && inUse.mtf != opened && !ConsoleFilesOfRun().Holds(opened);
 }
 
 } // namespace
+
+// Taken at the first output of the run: the console does not change its files.
+const ConsoleFiles& ConsoleFilesOfRun() {
+    static const ConsoleFiles console = [] {
+        ConsoleFiles taken;
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+            struct stat info;
+            if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+                taken.files[fd == STDOUT_FILENO ? 0 : 1] = IdentityOf(info);
+        }
+        return taken;
+    }();
+    return console;
+}
 
 // O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on the
 // regular file that is all that is kept open it changes nothing. The one fstat tells
@@ -35,10 +120,16 @@ std::FILE* OpenOutputStream(const std::string& path, bool isSpecial) {
 InputFile OpenInput(const std::string& path) {
     InputFile input;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return input;
+    if (fd < 0) {
+        input.error = errno;
+        return input;
+    }
     struct stat info;
     std::FILE* stream = nullptr;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) stream = fdopen(fd, "rb");
+    if (fstat(fd, &info) != 0)
+        input.error = errno;
+    else if (S_ISREG(info.st_mode) && (stream = StreamOn(fd, "rb")) == nullptr)
+        input.error = errno;
     if (stream == nullptr) {
         close(fd);
         return input;
@@ -58,14 +149,56 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
     if (stat(path.c_str(), &info) != 0) {
         output.isInput =
             errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG;
+        if (output.isInput) output.error = errno;
         return output;
     }
     output.isInput = IdentityOf(info) == input.identity;
-    output.isSpecial = !S_ISREG(info.st_mode);
     return output;
 }
 
-std::FILE* OpenOutput(const std::string& path, OutputFile& output) {
-    output.stream = FileStream(OpenOutputStream(path, output.isSpecial), BUFSIZ);
-    return output.stream.get();
+// Neither O_TRUNC nor waiting: the open changes nothing of an existing file, and a FIFO
+// that nobody reads fails (ENXIO) instead of holding up the batch. The one fstat then
+// tells what was opened, and only a file that may be written is emptied, after its
+// stream is made. O_NONBLOCK means nothing to a regular file; on a FIFO or a device it
+// goes again, so that a write waits for the reader as usual. An opened file that cannot
+// be told apart from the input counts as the input.
+OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
+    OutputFile output;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        output.error = errno;
+        // Nothing was opened, so nothing can be changed: a look at the name only tells
+        // the input (read-only, say) from any other file that cannot be opened.
+        struct stat info;
+        output.isInput = stat(path.c_str(), &info) == 0 && inUse.input == IdentityOf(info);
+        return output;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        output.error = errno;
+        output.isInput = true;
+        close(fd);
+        return output;
+    }
+    if (!MayWriteTo(info, inUse, output)) {
+        close(fd);
+        return output;
+    }
+    // The descriptor's other status flags were not asked for: clearing them all clears
+    // O_NONBLOCK alone.
+    std::FILE* stream = nullptr;
+    if (S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) == 0) stream = StreamOn(fd, "w");
+    if (stream == nullptr) {
+        output.error = errno;
+        close(fd);
+        return output;
+    }
+    FileStream opened(stream, BUFSIZ);
+    if (S_ISREG(info.st_mode) && info.st_size > 0 && ftruncate(fd, 0) != 0) {
+        output.error = errno;
+        return output; // `opened` closes it, unchanged
+    }
+    if (S_ISREG(info.st_mode)) output.identity = IdentityOf(info);
+    output.stream = std::move(opened);
+    return output;
 }

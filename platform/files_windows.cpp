@@ -4,10 +4,13 @@
 // the file is before a stream is made on it.
 #include "platform/files.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <fcntl.h>
 #include <io.h>
+#include <optional>
+#include <utility>
 #include <windows.h>
 
 #include "platform/windows_names.h"
@@ -16,14 +19,18 @@
 namespace {
 
 // Opens a disk file, never anything else: a handle to a pipe, a console or another
-// device is closed again before a byte goes through it.
-HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition) {
+// device is closed again before a byte goes through it. `error` is the system's reason
+// when the open fails, 0 when a name or a handle is refused.
+HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, int& error) {
     std::wstring wide;
     if (!OpenablePath(path, wide)) return INVALID_HANDLE_VALUE;
     // The sharing of the C runtime's own fopen.
     const HANDLE handle = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return handle;
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = static_cast<int>(GetLastError());
+        return handle;
+    }
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
         return INVALID_HANDLE_VALUE;
@@ -45,12 +52,31 @@ std::FILE* StreamOf(HANDLE handle, int flags, const char* mode) {
 }
 
 // The volume's serial number and the file's index on it.
+FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& information) {
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
 bool IdentityOf(HANDLE handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION information;
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
         return false;
-    identity = {information.dwVolumeSerialNumber,
-                (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+    identity = IdentityFrom(information);
+    return true;
+}
+
+// Whether the opened output that `information` describes may be written. The input,
+// the MTF file and the console's file are refused; so is a hidden or system file, which
+// fopen's "w" (CREATE_ALWAYS with normal attributes) cannot open either.
+bool MayWriteTo(const BY_HANDLE_FILE_INFORMATION& information, const FilesInUse& inUse,
+                OutputFile& output) {
+    const FileIdentity opened = IdentityFrom(information);
+    output.isInput = inUse.input == opened;
+    if (output.isInput || inUse.mtf == opened || ConsoleFilesOfRun().Holds(opened)) return false;
+    if ((information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+        output.error = ERROR_ACCESS_DENIED;
+        return false;
+    }
     return true;
 }
 
@@ -82,13 +108,31 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
 
 } // namespace
 
+// Taken at the first output of the run: the console does not change its files.
+const ConsoleFiles& ConsoleFilesOfRun() {
+    static const ConsoleFiles console = [] {
+        ConsoleFiles taken;
+        const DWORD standard[] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        for (int i = 0; i < 2; ++i) {
+            const HANDLE handle = GetStdHandle(standard[i]);
+            FileIdentity identity;
+            if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+                GetFileType(handle) == FILE_TYPE_DISK && IdentityOf(handle, identity))
+                taken.files[i] = identity;
+        }
+        return taken;
+    }();
+    return console;
+}
+
 // The identity and the size are taken from the handle before the stream is made on it.
 InputFile OpenInput(const std::string& path) {
     InputFile input;
-    const HANDLE handle = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING);
+    const HANDLE handle = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING, input.error);
     if (handle == INVALID_HANDLE_VALUE) return input;
     LARGE_INTEGER size;
     if (!IdentityOf(handle, input.identity)) {
+        input.error = static_cast<int>(GetLastError());
         CloseHandle(handle);
         return input;
     }
@@ -109,10 +153,49 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
     return output;
 }
 
-// Created or emptied, as fopen's "w" does; text mode, so that a line ends in CR LF.
-std::FILE* OpenOutput(const std::string& path, OutputFile& output) {
-    if (ReachesAnotherFileByShortName(path)) return nullptr; // would write over that file
-    output.stream =
-        FileStream(StreamOf(OpenDiskFile(path, GENERIC_WRITE, CREATE_ALWAYS), _O_TEXT, "w"));
-    return output.stream.get();
+// Opened as it is (OPEN_ALWAYS creates a missing file and empties nothing), judged by
+// what the handle says, and only then emptied, as fopen's "w" would have done at once;
+// text mode, so that a line ends in CR LF.
+OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
+    OutputFile output;
+    // A name that reaches an existing file only by that file's short name would write
+    // over another file than the one named (platform/windows_short_names.h).
+    if (ReachesAnotherFileByShortName(path)) return output;
+    const HANDLE handle = OpenDiskFile(path, GENERIC_WRITE, OPEN_ALWAYS, output.error);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // Nothing was opened, so nothing can be changed: a look at the name only tells
+        // the input (read-only, say) from any other file that cannot be opened.
+        FileIdentity named;
+        output.isInput = inUse.input.has_value() &&
+                         IdentityOfPath(path, named) == PathIdentity::Known &&
+                         named == *inUse.input;
+        return output;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information)) {
+        output.error = static_cast<int>(GetLastError());
+        output.isInput = true; // it cannot be told apart from the input
+        CloseHandle(handle);
+        return output;
+    }
+    // Every check of the opened output is made here, before a byte of it changes.
+    if (!MayWriteTo(information, inUse, output)) {
+        CloseHandle(handle);
+        return output;
+    }
+    // The stream owns the handle from here on; it is emptied only once the stream is
+    // made, so that a failure leaves it as it was.
+    FileStream opened(StreamOf(handle, _O_TEXT, "w"));
+    if (!opened.IsOpen()) {
+        output.error = errno;
+        return output;
+    }
+    const bool empty = information.nFileSizeHigh == 0 && information.nFileSizeLow == 0;
+    if (!empty && !SetEndOfFile(handle)) { // the handle stands at offset 0
+        output.error = static_cast<int>(GetLastError());
+        return output; // `opened` closes it, unchanged
+    }
+    output.identity = IdentityFrom(information);
+    output.stream = std::move(opened);
+    return output;
 }

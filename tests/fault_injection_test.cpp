@@ -1,47 +1,78 @@
-// No fault of the machine may lose a file silently. A batch of three designs and a file
-// whose MTF name is its own is converted once cleanly, under strace, to learn every
-// system call that the program itself makes (those after its first own call, the check
-// of descriptor 0; before it the dynamic loader works). Then, for every kind of call
-// that carries its I/O (opens, directory opens and reads, reads, writes, seeks, the stat
-// family that tells sizes and positions, descriptor flags, closes), the k-th call of the
-// kind is made to fail, for every k of the clean run, each in a run of its own. Faults
-// are made at the system call, where the C library's stdio makes its own calls too.
+// No fault of the machine may lose a file silently. A batch is converted once cleanly,
+// under strace, to learn every system call that the program itself makes (those after
+// its first own call, the check of descriptor 0; before it the dynamic loader works).
+// Then, for every kind of call that carries its I/O (opens, directory opens and reads,
+// reads, writes, seeks, the stat family that tells sizes and positions, descriptor
+// flags, truncation, closes), the k-th call of the kind is made to fail, for every k of
+// the clean run, each in a run of its own. Faults are made at the system call, where
+// the C library's stdio makes its own calls too.
+//
+// The batch is given in two forms: the program's own search of "*" over three designs
+// and a file whose MTF name is its own; and the names one by one, as a shell hands them
+// over, whose joined form matches nothing and is split, with two more designs, one
+// whose outputs lead to the null device and one whose outputs are FIFOs that the test
+// reads while the program runs.
 //
 // Every run must end normally with status 0, within its time, and leave every input as
-// it was. Every MTF or TXT file that differs from the clean run's, or is missing, must
-// have a failure line, on a line of its own, in its file's part of the console; a file
-// without any part must have standard error say why. Where the fault hit a write to the
-// console, only the status, the time and the inputs are checked.
+// it was. Every MTF or TXT output that differs from the clean run's, or is missing,
+// must have a failure line that accounts for it, on a line of its own, in its file's
+// part of the console: an MTF file a line of the MTF file or of what stopped it, a TXT
+// file a line of the TXT file or of what stopped it. A file without any part must have
+// standard error say why. Where the fault hit a write to the console, only the status,
+// the time and the inputs are checked.
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/wait.h>
+#include <sys/stat.h> // mkfifo
 #include <unistd.h>
 
+#include "tests/support/child_run.h"
 #include "tests/support/outputs_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace outputs_fixture;
+using child_run::ChildRun;
+using child_run::ExpectEndedWell;
+using child_run::RunInDirectory;
 using test_files::ReadFile;
 using test_files::TempDir;
 
-// The batch, in the order of its conversion, and each input's output names.
-const char* const kInputNames[] = {"A.HMP", "B.HMP", "C.HMP", "D.MTF"};
+// One form of the batch: its inputs in the order of their conversion, and whether
+// they are given one by one.
+struct Form {
+    const char* what;
+    std::vector<std::string> inputs;
+    bool split;
+};
+
+const Form kSearched{"the search of *", {"A.HMP", "B.HMP", "C.HMP", "D.MTF"}, false};
+const Form kSplit{"the names one by one",
+                  {"A.HMP", "B.HMP", "C.HMP", "D.MTF", "E.HMP", "F.HMP"},
+                  true};
+
+// C's outputs are there before the run, E's are links to the null device, F's are
+// FIFOs that the test reads.
+const char* const kOldOutputs[] = {"C.MTF", "C.TXT"};
+const char* const kOldText = "an earlier run";
+const char* const kDeviceOutputs[] = {"E.MTF", "E.TXT"};
+const char* const kFifoOutputs[] = {"F.MTF", "F.TXT"};
+
+bool IsOneOf(const std::string& name, const char* const (&names)[2]) {
+    return name == names[0] || name == names[1];
+}
 
 std::vector<std::string> OutputNamesOf(const std::string& input) {
     const std::string stem = input.substr(0, input.size() - 4);
@@ -53,8 +84,8 @@ std::vector<std::string> OutputNamesOf(const std::string& input) {
 
 // A's echo ends inside a line, B's text spans several blocks of the streams, C is a
 // plain design with a short text, and D's MTF name is its own: it is skipped, and must
-// be, whatever fails.
-std::map<std::string, std::string> BatchInputs() {
+// be, whatever fails. E and F are C again, for their special outputs.
+std::map<std::string, std::string> BatchInputs(const Form& form) {
     Design a = Harrier();
     a.fluff = "No end";
     Design b = Harrier();
@@ -63,10 +94,15 @@ std::map<std::string, std::string> BatchInputs() {
         b.fluff += "Line " + std::to_string(i) + " of a longer text.\r\n";
     Design c;
     c.fluff = "Short.\r\n";
-    return {{"A.HMP", hmp_builder::BuildHmp(a)},
-            {"B.HMP", hmp_builder::BuildHmp(b)},
-            {"C.HMP", hmp_builder::BuildHmp(c)},
-            {"D.MTF", hmp_builder::BuildHmp(c)}};
+    std::map<std::string, std::string> inputs = {{"A.HMP", hmp_builder::BuildHmp(a)},
+                                                 {"B.HMP", hmp_builder::BuildHmp(b)},
+                                                 {"C.HMP", hmp_builder::BuildHmp(c)},
+                                                 {"D.MTF", hmp_builder::BuildHmp(c)}};
+    if (form.split) {
+        inputs["E.HMP"] = hmp_builder::BuildHmp(c);
+        inputs["F.HMP"] = hmp_builder::BuildHmp(c);
+    }
+    return inputs;
 }
 
 const char* const kFailureLines[] = {
@@ -75,85 +111,105 @@ const char* const kFailureLines[] = {
     "Output File Write Fail",
 };
 
-struct TracedRun {
-    bool timedOut = false;
-    int waitStatus = -1;
-    std::string console;
-    std::string errors;
+// The lines that account for an output that differs: what stopped its file before the
+// output was opened, a failed read of the input that fed it, and its own failures.
+const std::vector<std::string> kMtfAccounts = {
+    "Input File Open Fail", "Output File Open Fail",  "Output File Is Input File",
+    "Input File Read Fail", "Output File Write Fail",
 };
-
-// Runs `argv` in `dir` with standard input from the null device, standard output and
-// standard error into files beside `dir`, killing it after `limit`.
-TracedRun RunInDirectory(const std::vector<std::string>& argv, const fs::path& dir,
-                         std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const std::string consoleFile = dir.string() + ".stdout";
-    const std::string errorsFile = dir.string() + ".stderr";
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-
-    TracedRun run;
-    const pid_t child = fork();
-    if (child == 0) {
-        setpgid(0, 0); // so that a hung run is killed with everything it started
-        std::signal(SIGPIPE, SIG_DFL);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        close(in);
-        close(out);
-        close(err);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (waitpid(child, &run.waitStatus, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            run.timedOut = true;
-            kill(-child, SIGKILL);
-            waitpid(child, &run.waitStatus, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    run.console = ReadFile(consoleFile);
-    run.errors = ReadFile(errorsFile);
-    fs::remove(consoleFile);
-    fs::remove(errorsFile);
-    return run;
-}
+const std::vector<std::string> kTxtAccounts = {
+    "Input File Open Fail", "Output File Open Fail", "Output File Is Input File",
+    "Input File Read Fail", "Text File Open Fail",   "Text File Write Fail",
+};
 
 // The program under strace, writing its trace to `log` ("/dev/null" for none), with
 // `tracing` the strace options that pick and tamper with calls.
 std::vector<std::string> TracedVorlis(const std::string& log, std::vector<std::string> tracing,
-                                      bool fluff) {
+                                      const Form& form, bool fluff) {
     std::vector<std::string> argv = {VORLIS_STRACE_PATH, "-qq", "-o", log};
     argv.insert(argv.end(), tracing.begin(), tracing.end());
     argv.push_back(test_files::VorlisPath());
     if (fluff) argv.push_back("/t");
-    argv.push_back("*");
+    if (form.split)
+        argv.insert(argv.end(), form.inputs.begin(), form.inputs.end());
+    else
+        argv.push_back("*");
     return argv;
 }
 
-// Every output file of the batch, by name; a missing file has no value.
+// Every output of the batch, by name: a file's bytes, or what a FIFO's reader got; a
+// missing file has no value. The null device's outputs are left out: they read alike
+// whatever was written.
 using Outputs = std::map<std::string, std::optional<std::string>>;
 
-Outputs OutputsIn(const fs::path& dir) {
-    Outputs outputs;
-    for (const char* input : kInputNames)
-        for (const std::string& name : OutputNamesOf(input))
-            outputs[name] = fs::exists(dir / name)
-                                ? std::optional<std::string>(ReadFile(dir / name))
-                                : std::nullopt;
-    return outputs;
-}
+// The directory of one run: the inputs, and for the split form the special outputs,
+// with a reader open on each FIFO from before the run to the end.
+class BatchDirectory {
+public:
+    BatchDirectory(const std::map<std::string, std::string>& inputs, const Form& form)
+        : form_(form) {
+        for (const auto& [name, bytes] : inputs) test_files::WriteFile(path() / name, bytes);
+        if (!form.split) return; // the search would take any other file for an input
+        // C's outputs are there from an earlier run: they are emptied once opened.
+        for (const char* name : kOldOutputs) test_files::WriteFile(path() / name, kOldText);
+        for (const char* name : kDeviceOutputs) fs::create_symlink("/dev/null", path() / name);
+        for (const char* name : kFifoOutputs) {
+            EXPECT_EQ(mkfifo((path() / name).c_str(), 0600), 0) << name;
+            // Open before the run, so that the program's open finds a reader.
+            readers_[name] = open((path() / name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            EXPECT_GE(readers_[name], 0) << name;
+        }
+    }
+    ~BatchDirectory() {
+        for (const auto& [name, fd] : readers_)
+            if (fd >= 0) close(fd);
+    }
+    BatchDirectory(const BatchDirectory&) = delete;
+    BatchDirectory& operator=(const BatchDirectory&) = delete;
 
-void WriteInputs(const fs::path& dir, const std::map<std::string, std::string>& inputs) {
-    for (const auto& [name, bytes] : inputs) test_files::WriteFile(dir / name, bytes);
+    const fs::path& path() const { return dir_.path; }
+
+    // Takes what the FIFOs hold now; called while the program runs and after it.
+    void Drain() {
+        for (const auto& [name, fd] : readers_) {
+            char bytes[65536];
+            ssize_t got;
+            while (fd >= 0 && (got = read(fd, bytes, sizeof bytes)) > 0)
+                received_[name].append(bytes, static_cast<std::size_t>(got));
+        }
+    }
+
+    Outputs Read() const {
+        Outputs outputs;
+        for (const std::string& input : form_.inputs)
+            for (const std::string& name : OutputNamesOf(input)) {
+                if (IsOneOf(name, kDeviceOutputs)) continue;
+                if (IsOneOf(name, kFifoOutputs)) {
+                    const auto got = received_.find(name);
+                    outputs[name] = got == received_.end() ? "" : got->second;
+                } else {
+                    outputs[name] = fs::exists(path() / name)
+                                        ? std::optional<std::string>(ReadFile(path() / name))
+                                        : std::nullopt;
+                }
+            }
+        return outputs;
+    }
+
+private:
+    const Form& form_;
+    TempDir dir_;
+    std::map<std::string, int> readers_;
+    std::map<std::string, std::string> received_;
+};
+
+// Runs the traced program over `dir`, reading its FIFOs while it runs.
+ChildRun RunOver(BatchDirectory& dir, const std::vector<std::string>& argv) {
+    child_run::ChildOptions options;
+    options.whileRunning = [&dir] { dir.Drain(); };
+    const ChildRun run = RunInDirectory(argv, dir.path(), options);
+    dir.Drain();
+    return run;
 }
 
 // One system call of the clean run: its name, its line in the trace, and the k by
@@ -207,28 +263,32 @@ const std::map<std::string, std::vector<std::string>> kInjectedErrors = {
     {"getdents", {"EIO"}}, {"read", {"EIO"}},       {"write", {"ENOSPC", "EIO"}},
     {"lseek", {"EIO"}},    {"newfstatat", {"EIO"}}, {"fstat", {"EIO"}},
     {"stat", {"EIO"}},     {"lstat", {"EIO"}},      {"statx", {"EIO"}},
-    {"fcntl", {"EINVAL"}}, {"close", {"EIO"}},
+    {"fcntl", {"EINVAL"}}, {"close", {"EIO"}},      {"ftruncate", {"EIO"}},
 };
 
 bool StartsLine(const std::string& text, std::size_t at) { return at == 0 || text[at - 1] == '\n'; }
 
 // The part of the console that belongs to `input`: from its path line to the next path
 // line of the batch, or the end. Empty when it has no path line.
-std::string ConsolePart(const std::string& console, const std::string& input) {
+std::string ConsolePart(const std::string& console, const Form& form, const std::string& input) {
     const std::size_t begin = console.find("<" + input + ">\n");
     if (begin == std::string::npos) return "";
     std::size_t end = console.size();
-    for (const char* other : kInputNames) {
-        const std::size_t next = console.find("<" + std::string(other) + ">\n", begin + 1);
+    for (const std::string& other : form.inputs) {
+        const std::size_t next = console.find("<" + other + ">\n", begin + 1);
         if (next != std::string::npos && next < end) end = next;
     }
     return console.substr(begin, end - begin);
 }
 
-bool HasFailureLine(const std::string& part) {
-    for (const char* line : kFailureLines)
-        if (part.find("\n" + std::string(line) + "\n") != std::string::npos) return true;
+bool HasLineOf(const std::string& part, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (part.find("\n" + line + "\n") != std::string::npos) return true;
     return false;
+}
+
+bool HasFailureLine(const std::string& part) {
+    return HasLineOf(part, std::vector<std::string>(std::begin(kFailureLines), std::end(kFailureLines)));
 }
 
 // Every failure line that the console shows begins a line of its own.
@@ -244,36 +304,37 @@ void ExpectOnlyOwnErrorLines(const std::string& errors) {
         EXPECT_EQ(line.rfind("vorlis: ", 0), 0u) << errors;
 }
 
-void ExpectEndedWell(const TracedRun& run) {
-    EXPECT_FALSE(run.timedOut) << "hung";
-    ASSERT_FALSE(WIFSIGNALED(run.waitStatus)) << "ended by signal " << WTERMSIG(run.waitStatus);
-    ASSERT_TRUE(WIFEXITED(run.waitStatus));
-    EXPECT_EQ(WEXITSTATUS(run.waitStatus), 0);
-}
-
 struct CleanRun {
     std::vector<Call> calls;
     Outputs outputs;
 };
 
-CleanRun RunClean(const std::map<std::string, std::string>& inputs, bool fluff) {
-    TempDir dir;
-    WriteInputs(dir.path, inputs);
-    const std::string log = dir.path.string() + ".trace";
-    const TracedRun run = RunInDirectory(TracedVorlis(log, {}, fluff), dir.path);
-    CleanRun clean{OwnCalls(ReadFile(log)), {}};
+CleanRun RunClean(const std::map<std::string, std::string>& inputs, const Form& form,
+                  bool fluff) {
+    BatchDirectory dir(inputs, form);
+    const std::string log = dir.path().string() + ".trace";
+    const ChildRun run = RunOver(dir, TracedVorlis(log, {}, form, fluff));
+    CleanRun clean{OwnCalls(ReadFile(log)), dir.Read()};
     fs::remove(log);
-    clean.outputs = OutputsIn(dir.path);
     ExpectEndedWell(run);
     EXPECT_EQ(run.errors, "");
-    for (const char* input : {"A.HMP", "B.HMP", "C.HMP"}) {
+    std::vector<std::string> converted = {"A.HMP", "B.HMP", "C.HMP"};
+    if (form.split) converted.insert(converted.end(), {"E.HMP", "F.HMP"});
+    for (const std::string& input : converted) {
         SCOPED_TRACE(input);
-        EXPECT_FALSE(HasFailureLine(ConsolePart(run.console, input))) << run.console;
+        EXPECT_FALSE(HasFailureLine(ConsolePart(run.console, form, input))) << run.console;
+        if (input == "E.HMP") continue; // its outputs are the null device
         const std::vector<std::string> names = OutputNamesOf(input);
-        EXPECT_TRUE(clean.outputs[names[0]].has_value());
-        EXPECT_EQ(clean.outputs[names[1]].has_value(), fluff);
+        EXPECT_FALSE(clean.outputs[names[0]].value_or(kOldText).rfind(kOldText, 0) == 0);
+        if (fluff) {
+            EXPECT_FALSE(clean.outputs[names[1]].value_or(kOldText).rfind(kOldText, 0) == 0);
+        } else if (form.split && IsOneOf(names[1], kOldOutputs)) {
+            EXPECT_EQ(clean.outputs[names[1]], kOldText) << "written without /t";
+        } else {
+            EXPECT_EQ(clean.outputs[names[1]].value_or(""), "");
+        }
     }
-    EXPECT_EQ(ConsolePart(run.console, "D.MTF"), "<D.MTF>\nOutput File Is Input File\n");
+    EXPECT_EQ(ConsolePart(run.console, form, "D.MTF"), "<D.MTF>\nOutput File Is Input File\n");
     EXPECT_FALSE(clean.outputs["D.TXT"].has_value());
     EXPECT_FALSE(clean.calls.empty())
         << "the program's own calls were not found in the trace (may this process trace a "
@@ -283,16 +344,15 @@ CleanRun RunClean(const std::map<std::string, std::string>& inputs, bool fluff) 
 }
 
 // One run with the k-th call of `call`'s name failing with `error`, and its checks.
-void RunWithFault(const std::map<std::string, std::string>& inputs, const CleanRun& clean,
-                  const Call& call, const std::string& error, bool fluff) {
+void RunWithFault(const std::map<std::string, std::string>& inputs, const Form& form,
+                  const CleanRun& clean, const Call& call, const std::string& error, bool fluff) {
     SCOPED_TRACE(call.name + " #" + std::to_string(call.k) + " fails with " + error + ": " +
                  call.line);
-    TempDir dir;
-    WriteInputs(dir.path, inputs);
+    BatchDirectory dir(inputs, form);
     const std::string inject = call.name + ":error=" + error + ":when=" + std::to_string(call.k);
-    const std::string log = dir.path.string() + ".trace";
-    const TracedRun run = RunInDirectory(
-        TracedVorlis(log, {"-e", "trace=" + call.name, "-e", "inject=" + inject}, fluff), dir.path);
+    const std::string log = dir.path().string() + ".trace";
+    const ChildRun run = RunOver(
+        dir, TracedVorlis(log, {"-e", "trace=" + call.name, "-e", "inject=" + inject}, form, fluff));
     const std::vector<std::string> injected = InjectedCalls(ReadFile(log));
     fs::remove(log);
 
@@ -301,7 +361,7 @@ void RunWithFault(const std::map<std::string, std::string>& inputs, const CleanR
         << "the failed call is not the clean run's";
     ExpectEndedWell(run);
     for (const auto& [name, bytes] : inputs)
-        EXPECT_TRUE(ReadFile(dir.path / name) == bytes) << name << " was changed";
+        EXPECT_TRUE(ReadFile(dir.path() / name) == bytes) << name << " was changed";
     // Up to the fault the run is the clean run, so its k-th call is the one traced.
     if (call.name == "write" && call.line.rfind("write(1,", 0) == 0) return;
 
@@ -309,42 +369,55 @@ void RunWithFault(const std::map<std::string, std::string>& inputs, const CleanR
     ExpectOnlyOwnErrorLines(run.errors);
     // The designs are there, whatever fails: only a listing can have gone wrong.
     EXPECT_EQ(run.errors.find("no file matches"), std::string::npos) << run.errors;
-    const Outputs outputs = OutputsIn(dir.path);
-    for (const char* input : kInputNames) {
-        const std::string part = ConsolePart(run.console, input);
+    const Outputs outputs = dir.Read();
+    for (const std::string& input : form.inputs) {
+        const std::string part = ConsolePart(run.console, form, input);
         for (const std::string& output : OutputNamesOf(input)) {
+            if (IsOneOf(output, kDeviceOutputs)) continue;
             if (outputs.at(output) == clean.outputs.at(output)) continue;
             SCOPED_TRACE(output + " differs from the clean run's");
+            const bool isMtf = output.substr(output.size() - 4) == ".MTF";
             if (part.empty())
                 EXPECT_NE(run.errors.find("vorlis: cannot list \".\": "), std::string::npos)
                     << "no console part and no word on standard error";
             else
-                EXPECT_TRUE(HasFailureLine(part)) << "no failure line in:\n" << part;
+                EXPECT_TRUE(HasLineOf(part, isMtf ? kMtfAccounts : kTxtAccounts))
+                    << "no failure line of the " << (isMtf ? "MTF" : "TXT") << " file in:\n"
+                    << part;
         }
     }
 }
 
-void InjectEveryFault(bool fluff) {
-    const std::map<std::string, std::string> inputs = BatchInputs();
-    const CleanRun clean = RunClean(inputs, fluff);
+void InjectEveryFault(const Form& form, bool fluff) {
+    SCOPED_TRACE(form.what);
+    const std::map<std::string, std::string> inputs = BatchInputs(form);
+    const CleanRun clean = RunClean(inputs, form, fluff);
     for (const Call& call : clean.calls) {
         const auto errors = kInjectedErrors.find(call.name);
         if (errors == kInjectedErrors.end()) continue;
         for (const std::string& error : errors->second)
-            RunWithFault(inputs, clean, call, error, fluff);
+            RunWithFault(inputs, form, clean, call, error, fluff);
     }
 }
 
-TEST(FaultInjection, EveryFailingCallWithoutTheSwitch) { InjectEveryFault(false); }
+TEST(FaultInjection, EveryFailingCallWithoutTheSwitch) { InjectEveryFault(kSearched, false); }
 
-TEST(FaultInjection, EveryFailingCallWithTheSwitch) { InjectEveryFault(true); }
+TEST(FaultInjection, EveryFailingCallWithTheSwitch) { InjectEveryFault(kSearched, true); }
+
+TEST(FaultInjection, EveryFailingCallOfSplitNamesAndSpecialOutputsWithoutTheSwitch) {
+    InjectEveryFault(kSplit, false);
+}
+
+TEST(FaultInjection, EveryFailingCallOfSplitNamesAndSpecialOutputsWithTheSwitch) {
+    InjectEveryFault(kSplit, true);
+}
 
 // A listing that fails after its first block keeps the entries read so far: the four
 // inputs (all in the first block) are converted as in the clean run, and standard
 // error says that the directory could not be listed to its end.
 TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
-    const std::map<std::string, std::string> inputs = BatchInputs();
-    const CleanRun clean = RunClean(inputs, true);
+    const std::map<std::string, std::string> inputs = BatchInputs(kSearched);
+    const CleanRun clean = RunClean(inputs, kSearched, true);
     std::vector<Call> reads;
     for (const Call& call : clean.calls)
         if (call.name.rfind("getdents", 0) == 0) reads.push_back(call);
@@ -353,27 +426,24 @@ TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
     const std::string eio = std::string("vorlis: cannot list \".\": ") + std::strerror(EIO) + "\n";
     for (std::size_t failing = 0; failing < reads.size(); ++failing) {
         SCOPED_TRACE(reads[failing].line);
-        TempDir dir;
-        WriteInputs(dir.path, inputs);
+        BatchDirectory dir(inputs, kSearched);
         const std::string inject =
             reads[failing].name + ":error=EIO:when=" + std::to_string(reads[failing].k);
-        const std::string log = dir.path.string() + ".trace";
-        const TracedRun run = RunInDirectory(
-            TracedVorlis(log, {"-e", "trace=" + reads[failing].name, "-e", "inject=" + inject},
-                         true),
-            dir.path);
+        const std::string log = dir.path().string() + ".trace";
+        const ChildRun run = RunOver(
+            dir, TracedVorlis(log, {"-e", "trace=" + reads[failing].name, "-e", "inject=" + inject},
+                              kSearched, true));
         EXPECT_EQ(InjectedCalls(ReadFile(log)).size(), 1u);
         fs::remove(log);
         ExpectEndedWell(run);
         EXPECT_EQ(run.errors, eio);
         if (failing == 0) {
             EXPECT_EQ(run.console, "");
-            for (const auto& [name, bytes] : OutputsIn(dir.path))
-                EXPECT_FALSE(bytes.has_value()) << name;
+            for (const auto& [name, bytes] : dir.Read()) EXPECT_FALSE(bytes.has_value()) << name;
         } else {
-            EXPECT_TRUE(OutputsIn(dir.path) == clean.outputs);
-            for (const char* input : kInputNames)
-                EXPECT_NE(run.console.find("<" + std::string(input) + ">\n"), std::string::npos);
+            EXPECT_TRUE(dir.Read() == clean.outputs);
+            for (const std::string& input : kSearched.inputs)
+                EXPECT_NE(run.console.find("<" + input + ">\n"), std::string::npos);
         }
     }
 }

@@ -443,10 +443,8 @@ TEST(WindowsDevices, ReservedNamesAreRefusedAndLookAlikesAreFiles) {
     for (const auto& c : cases) {
         const std::string path = base + U8(c.name);
         SCOPED_TRACE(path);
-        {
-            OutputFile output;
-            EXPECT_EQ(OpenOutput(path, output) == nullptr, c.device);
-        } // closed before it is opened for reading
+        // Closed again before it is opened for reading.
+        EXPECT_EQ(!OpenOutput(path, {}).stream.IsOpen(), c.device);
         EXPECT_EQ(!OpenInput(path).stream.IsOpen(), c.device);
         EXPECT_FALSE(LookAtOutput(existing, path).isInput);
     }
@@ -466,10 +464,7 @@ TEST(WindowsDevices, HandleThatIsNotADiskFileIsRefused) {
     } cases[] = {
         {"input", [](const std::string& path) { return OpenInput(path).stream.IsOpen(); }},
         {"output",
-         [](const std::string& path) {
-             OutputFile output;
-             return OpenOutput(path, output) != nullptr;
-         }},
+         [](const std::string& path) { return OpenOutput(path, {}).stream.IsOpen(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

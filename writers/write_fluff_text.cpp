@@ -34,11 +34,12 @@ std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char*
 } // namespace
 
 FluffOutcome WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                            OutputFile& txtOutput, std::FILE* console) {
+                            const FilesInUse& inUse, std::FILE* console) {
     FluffOutcome outcome{};
     if (!g_writeFluff) return outcome;
     Skip(in, kSkippedBytes);
-    std::FILE* txt = OpenOutput(txtName, txtOutput);
+    OutputFile txtOutput = OpenOutput(txtName, inUse);
+    std::FILE* txt = txtOutput.stream.get();
     if (txt == nullptr) {
         // Where the echo would have begun: the trace's last byte is a line end.
         std::fputs("Text File Open Fail\n", console);

@@ -17,11 +17,11 @@ struct FluffOutcome {
 
 // With g_writeFluff set: passes over the 9 bytes at the start of the fluff section
 // (where `in` stands), then copies the fluff text to `console` and to the text file
-// `txtName`, which it opens as the look at that name in `txtOutput` says, turning
+// `txtName`, which it opens unless it is a file in `inUse` or the console's, turning
 // each CR (with the byte after it) and each full stop into a line end. `inputSize` is
 // the input's size as measured when it was opened (negative when that failed); the
 // last byte of the file is never written. Reports on `console` a text file that
 // cannot be opened, where the echo would begin, and a failed write of it, on a line of
 // its own after the echo.
 FluffOutcome WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                            OutputFile& txtOutput, std::FILE* console);
+                            const FilesInUse& inUse, std::FILE* console);

@@ -288,10 +288,10 @@ inline Outputs ConvertBytes(const std::string& hmpBytes, bool fluff = false,
         return {};
     }
     const std::string txtName = txtPath.string();
-    OutputFile txtOutput; // a fresh name: opened plainly
     const bool wasWritingFluff = g_writeFluff;
     g_writeFluff = fluff;
-    ConvertStreams({in, static_cast<long>(hmpBytes.size()), mtf, console, txtName, txtOutput});
+    // A fresh TXT name: no file of the conversion's own.
+    ConvertStreams({in, static_cast<long>(hmpBytes.size()), mtf, console, txtName, {}});
     g_writeFluff = wasWritingFluff;
     std::fclose(console);
     return {test_files::ReadFile(consolePath), test_files::ReadFile(mtfPath), fs::exists(txtPath),

@@ -139,10 +139,14 @@ int RunShell(const std::string& command) { return std::system(command.c_str()); 
 
 } // namespace
 
+std::filesystem::path ConsoleFileOf(const std::filesystem::path& directory) {
+    return directory.string() + ".stdout";
+}
+
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory) {
     // Beside the directory, not in it, so that no search of the run can see them.
-    const std::filesystem::path outputFile = directory.string() + ".stdout";
+    const std::filesystem::path outputFile = ConsoleFileOf(directory);
     const std::filesystem::path errorsFile = directory.string() + ".stderr";
     std::string command = ChangeDirectory(directory) + " && " + Quote(NativePath(program));
     // Appended piece by piece: `" " + Quote(arg)` sets off a false -Wrestrict in g++ 12 -O3.

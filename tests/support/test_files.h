@@ -43,6 +43,10 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory);
 
+// Where RunProgram puts a run's standard output in `directory`: beside it, so that no
+// search of the run sees it. A test may give it a second name beforehand.
+std::filesystem::path ConsoleFileOf(const std::filesystem::path& directory);
+
 // The path of the vorlis binary of this build.
 const char* VorlisPath();
 
