@@ -64,6 +64,7 @@ else()
     set(CPACK_INSTALL_CMAKE_PROJECTS
         "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
         "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
-    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/lintian_check.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake
+        ${CMAKE_CURRENT_LIST_DIR}/lintian_check.cmake)
 endif()
 include(CPack)
