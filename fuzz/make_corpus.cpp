@@ -35,8 +35,7 @@ std::minstd_rand byteRandom(20261225);
 // What libFuzzer's byte mutations do for the mutator, in small: change, insert or
 // remove one byte, or cut the input short. The mutator falls back on it for inputs that
 // it cannot decode, and for one input in eight.
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size,
-                                        std::size_t maxSize) {
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize) {
     const std::size_t at = size == 0 ? 0 : byteRandom() % size;
     switch (byteRandom() % 4) {
     case 0:
