@@ -1,7 +1,8 @@
-# The files that a Debian package needs beside the program, made at configure time in
-# ${generated}: the man page and the changelog compressed with gzip -9n (no name, no
-# time stamp, so that two builds give the same bytes), and the machine-readable
-# copyright file with the text of LICENSE.
+# The files that a Debian package needs beside the program, made in ${generated}: at
+# configure time the changelog compressed with gzip -9n (no name, no time stamp, so
+# that two builds give the same bytes) and the machine-readable copyright file with the
+# text of LICENSE; at build time the man page (man_page.cmake), which carries the date
+# of the commit.
 
 find_program(VORLIS_GZIP gzip REQUIRED)
 
@@ -11,9 +12,6 @@ function(vorlis_gzip source target)
     configure_file(${source} ${plain} @ONLY)
     execute_process(COMMAND ${VORLIS_GZIP} -9nf ${plain} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
-
-# The man page names the project's version.
-vorlis_gzip(${PROJECT_SOURCE_DIR}/vorlis.1 ${generated}/vorlis.1.gz)
 
 # The changelog's newest entry must be the version being packaged.
 set(changelog ${CMAKE_CURRENT_LIST_DIR}/changelog)
@@ -35,3 +33,13 @@ string(STRIP "${CMAKE_MATCH_2}" VORLIS_LICENSE_TEXT)
 string(REPLACE "\n\n" "\n.\n" VORLIS_LICENSE_TEXT "${VORLIS_LICENSE_TEXT}")
 string(REPLACE "\n" "\n " VORLIS_LICENSE_TEXT " ${VORLIS_LICENSE_TEXT}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${generated}/copyright @ONLY)
+
+# The man page names the project's version, its date, its authors and the copyright.
+add_custom_target(man_page ALL
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${generated}
+        -DGZIP=${VORLIS_GZIP} -DPROJECT_VERSION=${PROJECT_VERSION}
+        "-DVORLIS_MAINTAINER=${VORLIS_MAINTAINER}" "-DVORLIS_COPYRIGHT=${VORLIS_COPYRIGHT}"
+        -P ${CMAKE_CURRENT_LIST_DIR}/man_page.cmake
+    BYPRODUCTS ${generated}/vorlis.1 ${generated}/vorlis.1.gz
+    COMMENT "Writing the man page"
+    VERBATIM)

@@ -8,19 +8,30 @@ set(generated ${CMAKE_BINARY_DIR}/packaging)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/LICENSE)
 
+# Every directory that the installation makes is rwxr-xr-x and every file rw-r--r--
+# (the program rwxr-xr-x), whatever the umask of the one who builds.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+
 if(WIN32)
-    # The zip holds the program and its two texts side by side, with Windows line ends.
-    configure_file(${PROJECT_SOURCE_DIR}/README.md ${generated}/README.txt @ONLY
+    # The zip holds the program, a short guide and the licence side by side, with
+    # Windows line ends, and the example designs to try it on.
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/README-windows.txt ${generated}/README.txt @ONLY
         NEWLINE_STYLE CRLF)
     configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${generated}/LICENSE.txt @ONLY
         NEWLINE_STYLE CRLF)
     install(TARGETS vorlis RUNTIME DESTINATION .)
     install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
+    file(GLOB example_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.HMP)
+    install(FILES ${example_files} DESTINATION examples)
 else()
     include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
     install(TARGETS vorlis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${generated}/vorlis.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/vorlis.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${PROJECT_NAME})
     # A Debian package states its licence in its copyright file instead.
     install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
     install(FILES ${generated}/copyright ${generated}/changelog.Debian.gz
@@ -53,6 +64,7 @@ else()
     set(CPACK_INSTALL_CMAKE_PROJECTS
         "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
         "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
-    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/lintian_check.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake
+        ${CMAKE_CURRENT_LIST_DIR}/lintian_check.cmake)
 endif()
 include(CPack)

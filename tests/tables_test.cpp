@@ -402,4 +402,92 @@ TEST_F(CodeTablesTest, ClanFactionsAppendsTheNamesOfTheSetBits) {
     }
 }
 
+// One row per bit position of a faction set, from the two lists of faction names: the
+// byte that holds the bit (1 to 3, as stored), the bit, and the name that this bit alone
+// gives, trailing blank included ("" where the position names nothing).
+struct FactionBitCase {
+    int byte;
+    std::uint8_t bit;
+    const char* expected;
+};
+
+std::string FactionsOfOneBit(std::string (*table)(std::uint8_t, std::uint8_t, std::uint8_t),
+                             const FactionBitCase& c) {
+    std::uint8_t bytes[3] = {0, 0, 0};
+    bytes[c.byte - 1] = c.bit;
+    return table(bytes[0], bytes[1], bytes[2]);
+}
+
+TEST_F(CodeTablesTest, EveryInnerSphereBitNamesItsOwnFaction) {
+    // clang-format off
+    const FactionBitCase cases[] = {
+        {1, 0x01, "Davion "},
+        {1, 0x02, "Steiner "},
+        {1, 0x04, "Draconis "},
+        {1, 0x08, "FRR "},
+        {1, 0x10, "Liao "},
+        {1, 0x20, "Marik "},
+        {1, 0x40, "St.Ives "},
+        {1, 0x80, "Canopus "},
+        {2, 0x01, "Outworlds "},
+        {2, 0x02, "Taurian "},
+        {2, 0x04, "Periphery "},
+        {2, 0x08, "Bandit "},
+        {2, 0x10, "Comstar "},
+        {2, 0x20, "Merc "},
+        {2, 0x40, "Blake "},
+        {2, 0x80, "Dragoons "},
+        {3, 0x01, "User1 "},
+        {3, 0x02, "User2 "},
+        {3, 0x04, "Chaos "},
+        {3, 0x08, "OldLeague "},
+        {3, 0x10, "NewLeague "},
+        {3, 0x20, "Marian"}, // the one name without a trailing blank
+        {3, 0x40, ""},       // no name
+        {3, 0x80, ""},       // no name
+    };
+    // clang-format on
+    for (const FactionBitCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "byte " << c.byte << ", bit 0x" << std::hex << int{c.bit});
+        EXPECT_EQ(FactionsOfOneBit(InnerSphereFactions, c), c.expected);
+    }
+}
+
+TEST_F(CodeTablesTest, EveryClanBitNamesItsOwnFaction) {
+    // clang-format off
+    const FactionBitCase cases[] = {
+        {1, 0x01, "Spirit "},
+        {1, 0x02, "Burrock "},
+        {1, 0x04, "Cobra "},
+        {1, 0x08, "Coyote "},
+        {1, 0x10, "Shark "},
+        {1, 0x20, "Mandrill "},
+        {1, 0x40, "Bear "},
+        {1, 0x80, "Scorpion "},
+        {2, 0x01, "Horses "},
+        {2, 0x02, "Hellion "},
+        {2, 0x04, "Falcon "},
+        {2, 0x08, "Mongoose "},
+        {2, 0x10, "Cat "},
+        {2, 0x20, "WolfExile "},
+        {2, 0x40, "Fox "},
+        {2, 0x80, "Jaguar "},
+        {3, 0x01, "Raven "},
+        {3, 0x02, "Adder "},
+        {3, 0x04, "Viper "},
+        {3, 0x08, "Widowmaker "},
+        {3, 0x10, "Wolf "},
+        {3, 0x20, "Wolverine "},
+        {3, 0x40, "User1 "},
+        {3, 0x80, "User2 "},
+    };
+    // clang-format on
+    for (const FactionBitCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "byte " << c.byte << ", bit 0x" << std::hex << int{c.bit});
+        EXPECT_EQ(FactionsOfOneBit(ClanFactions, c), c.expected);
+    }
+}
+
 } // namespace

@@ -1,0 +1,25 @@
+# Run at build time (the target man_page): writes the man page into OUTPUT_DIR as
+# vorlis.1 and, compressed with gzip -9n (no name, no time stamp), vorlis.1.gz. Its date
+# is that of SOURCE_DATE_EPOCH, in UTC, so that two builds of one commit give the same
+# bytes; unless the caller has set it, it is the date of the last commit. A file is
+# written only when its text changes.
+#   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DGZIP=... -DPROJECT_VERSION=...
+#         -DVORLIS_MAINTAINER=... -DVORLIS_COPYRIGHT=... -P man_page.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    vorlis_source_date_epoch(${SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/changelog epoch)
+    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+endif()
+# string(TIMESTAMP) gives the time of SOURCE_DATE_EPOCH when it is set.
+string(TIMESTAMP VORLIS_MAN_DATE "%Y-%m-%d" UTC)
+if(NOT VORLIS_MAN_DATE MATCHES "^[0-9]+-[0-9][0-9]-[0-9][0-9]$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH \"$ENV{SOURCE_DATE_EPOCH}\" gives no date")
+endif()
+string(REGEX REPLACE "^.*(<[^>]+>).*$" "\\1" VORLIS_MAINTAINER_ADDRESS "${VORLIS_MAINTAINER}")
+
+set(plain ${OUTPUT_DIR}/vorlis.1)
+configure_file(${SOURCE_DIR}/vorlis.1 ${plain} @ONLY)
+if(${plain} IS_NEWER_THAN ${plain}.gz)
+    execute_process(COMMAND ${GZIP} -9n -c ${plain} OUTPUT_FILE ${plain}.gz
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()
