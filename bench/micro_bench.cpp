@@ -85,7 +85,7 @@ void BM_WriteFluffText(benchmark::State& state) {
         std::fseek(in, fluffStart, SEEK_SET);
         std::rewind(console);
         OutputFile txt; // no FIFO
-        WriteFluffText(in, static_cast<long>(hmp.size()), txtName, txt, console);
+        WriteFluffText(in, static_cast<long>(hmp.size()), txtName, txt, FileConsole{console});
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.fluff.size()));
     std::fclose(console);

@@ -22,7 +22,8 @@ public:
     FileStream() = default;
     // Takes `stream`, which may be null. With a `bufferSize`, the stream is given a
     // full buffer of that many bytes of its own, so that it needs no look of its own
-    // at the file; without, it keeps the C runtime's.
+    // at the file; without (or without memory for one), it keeps the C runtime's.
+    // Never throws.
     explicit FileStream(std::FILE* stream, std::size_t bufferSize = 0);
     FileStream(FileStream&& other) noexcept;
     FileStream& operator=(FileStream&& other) noexcept;
@@ -46,6 +47,9 @@ struct InputFile {
     FileStream stream; // not open when the input could not be opened
     FileIdentity identity{};
     long size = -1; // in bytes, as it was when opened; -1 when it could not be measured
+    // Why it could not be opened: the system's error (platform/errors.h), 0 when the
+    // refusal has no system reason (a FIFO, a device).
+    int error = 0;
 };
 
 // Opens an input for binary reading. Only a regular file opens: a FIFO or a device met
@@ -64,6 +68,9 @@ struct OutputFile {
     // wait for the other end.
     bool isSpecial = false;
     FileStream stream; // open once OpenOutput has opened it
+    // Why it could not be opened, or told apart from the input: the system's error
+    // (platform/errors.h), 0 when the refusal has no system reason (it is the input).
+    int error = 0;
 };
 
 // Looks once at the file that `path` names (following links), if there is one. Two

@@ -23,7 +23,11 @@ std::FILE* OpenOutputStream(const std::string& path, bool isSpecial) {
     const int flags = fcntl(fd, F_GETFL);
     std::FILE* file = nullptr;
     if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = fdopen(fd, "w");
-    if (file == nullptr) close(fd);
+    if (file == nullptr) {
+        const int error = errno; // the caller reports the failed call's, not the close's
+        close(fd);
+        errno = error;
+    }
     return file;
 }
 
@@ -35,10 +39,14 @@ std::FILE* OpenOutputStream(const std::string& path, bool isSpecial) {
 InputFile OpenInput(const std::string& path) {
     InputFile input;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return input;
+    if (fd < 0) {
+        input.error = errno;
+        return input;
+    }
     struct stat info;
     std::FILE* stream = nullptr;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) stream = fdopen(fd, "rb");
+    if (fstat(fd, &info) != 0) input.error = errno;
+    else if (S_ISREG(info.st_mode) && (stream = fdopen(fd, "rb")) == nullptr) input.error = errno;
     if (stream == nullptr) {
         close(fd);
         return input;
@@ -58,6 +66,7 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
     if (stat(path.c_str(), &info) != 0) {
         output.isInput =
             errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG;
+        if (output.isInput) output.error = errno;
         return output;
     }
     output.isInput = IdentityOf(info) == input.identity;
@@ -67,5 +76,6 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
 
 std::FILE* OpenOutput(const std::string& path, OutputFile& output) {
     output.stream = FileStream(OpenOutputStream(path, output.isSpecial), BUFSIZ);
+    if (!output.stream.IsOpen()) output.error = errno;
     return output.stream.get();
 }

@@ -17,14 +17,19 @@ namespace {
 // Opens a disk file, never anything else: a handle to a pipe, a console or another
 // device is closed again before a byte goes through it.
 HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition) {
+    // A refusal of our own has no system reason: GetLastError then tells none.
     std::wstring wide;
-    if (!OpenablePath(path, wide)) return INVALID_HANDLE_VALUE;
+    if (!OpenablePath(path, wide)) {
+        SetLastError(ERROR_SUCCESS);
+        return INVALID_HANDLE_VALUE;
+    }
     // The sharing of the C runtime's own fopen.
     const HANDLE handle = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return handle;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
+        SetLastError(ERROR_SUCCESS);
         return INVALID_HANDLE_VALUE;
     }
     return handle;
@@ -85,7 +90,10 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
 InputFile OpenInput(const std::string& path) {
     InputFile input;
     const HANDLE handle = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) return input;
+    if (handle == INVALID_HANDLE_VALUE) {
+        input.error = static_cast<int>(GetLastError());
+        return input;
+    }
     LARGE_INTEGER size;
     if (!IdentityOf(handle, input.identity)) {
         CloseHandle(handle);
@@ -110,7 +118,8 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
 
 // Created or emptied, as fopen's "w" does; text mode, so that a line ends in CR LF.
 std::FILE* OpenOutput(const std::string& path, OutputFile& output) {
-    output.stream =
-        FileStream(StreamOf(OpenDiskFile(path, GENERIC_WRITE, CREATE_ALWAYS), _O_TEXT, "w"));
+    const HANDLE handle = OpenDiskFile(path, GENERIC_WRITE, CREATE_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) output.error = static_cast<int>(GetLastError());
+    output.stream = FileStream(StreamOf(handle, _O_TEXT, "w"));
     return output.stream.get();
 }

@@ -9,9 +9,11 @@
 //
 // Every run must end normally with status 0, within its time, and leave every input as
 // it was. Every MTF or TXT file that differs from the clean run's, or is missing, must
-// have a failure line, on a line of its own, in its file's part of the console; a file
+// have a failure line, on a line of its own, in its file's part of the console, and
+// each failure line must be on standard error too, with its file's path; a file
 // without any part must have standard error say why. Where the fault hit a write to the
-// console, only the status, the time and the inputs are checked.
+// console, only the status, the time and the inputs are checked, and where it hit one
+// to standard error, nothing that standard error holds.
 
 #include <cerrno>
 #include <chrono>
@@ -68,6 +70,9 @@ std::map<std::string, std::string> BatchInputs() {
             {"C.HMP", hmp_builder::BuildHmp(c)},
             {"D.MTF", hmp_builder::BuildHmp(c)}};
 }
+
+// What standard error says of D in a clean run.
+const char* const kDRefused = "vorlis: \"D.MTF\": Output File Is Input File\n";
 
 const char* const kFailureLines[] = {
     "Input File Open Fail",   "Output File Open Fail", "Output File Is Input File",
@@ -239,6 +244,20 @@ void ExpectFailureLinesStartLines(const std::string& console) {
             EXPECT_TRUE(StartsLine(console, at)) << "\"" << line << "\" inside a line";
 }
 
+// Each failure line in the console part of `input` is on standard error too, as
+// `vorlis: "INPUT": LINE`, with or without a reason after it.
+void ExpectFailureLinesOnStandardError(const std::string& part, const std::string& input,
+                                       const std::string& errors) {
+    for (const char* line : kFailureLines) {
+        if (part.find("\n" + std::string(line) + "\n") == std::string::npos) continue;
+        const std::string told = "vorlis: \"" + input + "\": " + line;
+        EXPECT_TRUE(errors.find(told + "\n") != std::string::npos ||
+                    errors.find(told + ": ") != std::string::npos)
+            << "\"" << line << "\" of " << input << " not on standard error:\n"
+            << errors;
+    }
+}
+
 void ExpectOnlyOwnErrorLines(const std::string& errors) {
     for (const std::string& line : test_files::Lines(errors))
         EXPECT_EQ(line.rfind("vorlis: ", 0), 0u) << errors;
@@ -265,7 +284,7 @@ CleanRun RunClean(const std::map<std::string, std::string>& inputs, bool fluff) 
     fs::remove(log);
     clean.outputs = OutputsIn(dir.path);
     ExpectEndedWell(run);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, kDRefused);
     for (const char* input : {"A.HMP", "B.HMP", "C.HMP"}) {
         SCOPED_TRACE(input);
         EXPECT_FALSE(HasFailureLine(ConsolePart(run.console, input))) << run.console;
@@ -309,9 +328,11 @@ void RunWithFault(const std::map<std::string, std::string>& inputs, const CleanR
     ExpectOnlyOwnErrorLines(run.errors);
     // The designs are there, whatever fails: only a listing can have gone wrong.
     EXPECT_EQ(run.errors.find("no file matches"), std::string::npos) << run.errors;
+    const bool errorsWhole = !(call.name == "write" && call.line.rfind("write(2,", 0) == 0);
     const Outputs outputs = OutputsIn(dir.path);
     for (const char* input : kInputNames) {
         const std::string part = ConsolePart(run.console, input);
+        if (errorsWhole) ExpectFailureLinesOnStandardError(part, input, run.errors);
         for (const std::string& output : OutputNamesOf(input)) {
             if (outputs.at(output) == clean.outputs.at(output)) continue;
             SCOPED_TRACE(output + " differs from the clean run's");
@@ -365,7 +386,8 @@ TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
         EXPECT_EQ(InjectedCalls(ReadFile(log)).size(), 1u);
         fs::remove(log);
         ExpectEndedWell(run);
-        EXPECT_EQ(run.errors, eio);
+        // D is refused as ever once it is listed.
+        EXPECT_EQ(run.errors, failing == 0 ? eio : eio + kDRefused);
         if (failing == 0) {
             EXPECT_EQ(run.console, "");
             for (const auto& [name, bytes] : OutputsIn(dir.path))
