@@ -61,15 +61,16 @@ FluffOutcome WriteFluffText(std::FILE* in, long inputSize, const std::string& tx
     while (left > 0) {
         const auto want = static_cast<std::size_t>(std::min<long>(left, sizeof bytes));
         const std::size_t got = std::fread(bytes, 1, want, in);
+        // Each failure's reason is taken where it comes: the writes after it may fail too.
+        const int readError = got < want && std::ferror(in) != 0 ? LastStreamError() : 0;
         const std::size_t length = Translate(bytes, got, dropNext, text);
-        // The same text on both, the console first. A write's reason is taken where it
-        // fails: the console's writes come in between.
+        // The same text on both, the console first.
         std::fwrite(text, 1, length, console.stream);
         if (std::fwrite(text, 1, length, txt) < length && txtError == 0)
             txtError = LastStreamError();
         if (length > 0) outcome.echoLineOpen = text[length - 1] != '\n';
         if (got < want) { // the input has shrunk since it was measured, or failed
-            if (std::ferror(in) != 0) outcome.inputError = LastStreamError();
+            outcome.inputError = readError;
             break;
         }
         left -= static_cast<long>(got);
