@@ -32,11 +32,7 @@ const std::vector<std::string> kNames = {"A", "B", "C", "D"};
 
 // Each echo is larger than a pipe's usual 64 KiB, so the program meets a full pipe
 // again and again while the reader dawdles.
-std::string FluffOf(const std::string& name) {
-    std::string text(150 * 1024, ' ');
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
-    return name + text;
-}
+std::string FluffOf(const std::string& name) { return name + test_files::Letters(150 * 1024); }
 
 // Four designs with long fluff texts; B's MTF name is a folder, so B gets a failure
 // line on both consoles.
