@@ -32,13 +32,14 @@ ssize_t WriteWhole(void* cookie, const char* bytes, std::size_t size) {
     return static_cast<ssize_t>(written);
 }
 
-// The console's buffer: what the C runtime gives its stdout, so that the console gets
-// the same writes as before, and none per line but on a terminal. Static: a console
-// must never depend on memory being left.
-char g_consoleBuffer[BUFSIZ];
+// The console's buffer, sized as the C runtime sizes stdout's, so that the console gets
+// the writes that stdout would make: one per line on a terminal only. Static: the
+// console must not depend on memory being left.
+char consoleBuffer[BUFSIZ];
 
-// A stream over `descriptor` that writes through WriteWhole; with `buffered` the
-// console's buffer, else none. The C runtime's own stream where one cannot be made.
+// A stream over `descriptor` that writes through WriteWhole (fopencookie, which the
+// GNU C library and musl have); with `buffered` the console's buffer, else none. The C
+// runtime's own stream where one cannot be made.
 std::FILE* ConsoleOver(const int& descriptor, bool buffered, std::FILE* fallback) {
     const cookie_io_functions_t functions = {nullptr, WriteWhole, nullptr, nullptr};
     std::FILE* stream = fopencookie(const_cast<int*>(&descriptor), "w", functions);
@@ -57,7 +58,7 @@ std::FILE* ConsoleOver(const int& descriptor, bool buffered, std::FILE* fallback
             size = static_cast<std::size_t>(info.st_blksize);
         if (S_ISCHR(info.st_mode) && isatty(descriptor)) mode = _IOLBF;
     }
-    std::setvbuf(stream, g_consoleBuffer, mode, size);
+    std::setvbuf(stream, consoleBuffer, mode, size);
     return stream;
 }
 
