@@ -84,7 +84,7 @@ void BM_WriteFluffText(benchmark::State& state) {
     for (auto _ : state) {
         std::fseek(in, fluffStart, SEEK_SET);
         std::rewind(console);
-        WriteFluffText(in, static_cast<long>(hmp.size()), txtName, {}, console);
+        WriteFluffText(in, static_cast<long>(hmp.size()), txtName, {}, FileConsole{console});
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.fluff.size()));
     std::fclose(console);

@@ -3,17 +3,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <span>
 #include <string_view>
 
 #include "platform/file_search.h"
 #include "platform/paths.h"
 #include "platform/program.h"
+#include "writers/output_failures.h"
 #include "writers/write_fluff_text.h"
 
 namespace {
 
-void PrintUsage() {
+void PrintUsage(std::FILE* console) {
     std::fputs("\n"
                "Vorlis.EXE Alpha 8\n"
                "\n"
@@ -25,7 +27,7 @@ void PrintUsage() {
                "\n"
                "  /t           Also create a .TXT file containing fluff text.\n"
                "\n",
-               stdout);
+               console);
 }
 
 // Leaves only the files among a search's entries: no directory, no "." or "..".
@@ -68,27 +70,61 @@ std::vector<InputList> ListsOf(std::span<const char* const> pieces, SearchResult
     return lists;
 }
 
+// What a filespec that finds no file most likely meant, as the rest of its line on
+// standard error; empty when nothing suggests itself. A folder's designs are found by
+// a pattern inside it; a word that looks like an option is most likely the switch
+// mistyped, and stays a filespec all the same.
+std::string HintFor(const std::string& fileSpec) {
+    if (!fileSpec.empty() && NamesFolder(fileSpec)) {
+        std::string pattern = fileSpec;
+        if (DirectoryPart(pattern).size() != pattern.size()) pattern += PathSeparator();
+        pattern += "*.HMP";
+        return ": it is a folder; \"" + DisplayForm(pattern) + "\" converts the designs in it";
+    }
+    if (fileSpec.starts_with('-') || fileSpec == "/T")
+        return ": the only switch is \"/t\"; \"vorlis --help\" shows the usage";
+    return "";
+}
+
 // Standard error says what standard output cannot: that a filespec yields
 // no file, or that its directory could not be listed (so that files may be missing
 // from the batch). A search that lists its directory and finds files says nothing.
 void ReportSearch(const InputList& list) {
     if (HasNothingToReport(list)) return;
-    std::fflush(stdout); // so that a console shared by both shows the line in its place
+    std::fflush(ConsoleStream()); // so that a console shared by both shows the line in its place
     if (list.listError.empty()) {
-        std::fprintf(stderr, "vorlis: no file matches \"%s\"\n",
-                     DisplayForm(list.fileSpec).c_str());
+        std::fprintf(ErrorStream(), "vorlis: no file matches \"%s\"%s\n",
+                     DisplayForm(list.fileSpec).c_str(), HintFor(list.fileSpec).c_str());
         return;
     }
     const std::string directory = DisplayForm(list.directory.empty() ? "." : list.directory);
-    std::fprintf(stderr, "vorlis: cannot list \"%s\": %s\n", directory.c_str(),
+    std::fprintf(ErrorStream(), "vorlis: cannot list \"%s\": %s\n", directory.c_str(),
                  DisplayForm(list.listError).c_str());
 }
 
 // A listed name that no name of this system can hold is never joined into a path,
 // which would name another file: it fails as an input that cannot be opened.
-void RefuseListedName(const std::string& shownPath) {
-    std::printf("<%s>\n", DisplayForm(shownPath).c_str());
-    std::fputs("Input File Open Fail\n", stdout);
+void RefuseListedName(const std::string& path) {
+    const std::string shownPath = DisplayForm(path);
+    const FileConsole console = {ConsoleStream(), ErrorStream(), shownPath.c_str()};
+    std::fprintf(console.stream, "<%s>\n", shownPath.c_str());
+    bool lineOpen = false;
+    PutFailureLine(console, "Input File Open Fail", 0, lineOpen);
+}
+
+// Each list's word on standard error, then its files, each path built only when its
+// turn comes: a batch holds no more than the names.
+void ConvertBatch(const BatchInputs& batch) {
+    for (const InputList& list : batch.lists) {
+        ReportSearch(list);
+        for (std::size_t file = list.begin; file < list.end; ++file) {
+            const std::string& name = batch.files[file].name;
+            if (IsSafeListedName(name))
+                ConvertFile((list.directory + name).c_str());
+            else
+                RefuseListedName(list.directory + name);
+        }
+    }
 }
 
 // The words that ask for the usage screen when they stand alone. A file of such a name
@@ -126,6 +162,10 @@ BatchInputs ListInputs(const CommandLine& commandLine) {
     if (found.entries.empty() && commandLine.pieces.size() >= 2) {
         searched = commandLine.pieces;
         found = FindMatchesOfEach(searched);
+        // The pieces are guesses at what a shell made of the arguments: one whose
+        // directory part is too long for the system names no directory that the shell
+        // could have expanded it from, so it holds nothing, as a missing one does.
+        std::erase_if(found.listErrors, [](const ListError& error) { return error.nameTooLong; });
     }
     KeepFiles(found.entries);
     BatchInputs batch;
@@ -137,25 +177,21 @@ BatchInputs ListInputs(const CommandLine& commandLine) {
 int RunCommandLine(int argc, char** argv) {
     OpenClosedStandardDescriptors(); // before any file can take a console's place
     IgnoreBrokenPipe();              // the usage screen too must end with status 0
+    std::FILE* console = ConsoleStream();
     if (argc < 2 || (argc == 2 && AsksForHelp(argv[1]))) {
-        PrintUsage();
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("vorlis %s\n", VORLIS_VERSION);
-        return 0;
-    }
-    const BatchInputs batch = ListInputs(ParseArguments(argc, argv));
-    // Each path is built only when its turn comes: a batch holds no more than the names.
-    for (const InputList& list : batch.lists) {
-        ReportSearch(list);
-        for (std::size_t file = list.begin; file < list.end; ++file) {
-            const std::string& name = batch.files[file].name;
-            if (IsSafeListedName(name))
-                ConvertFile((list.directory + name).c_str());
-            else
-                RefuseListedName(list.directory + name);
+        PrintUsage(console);
+    } else if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fprintf(console, "vorlis %s\n", VORLIS_VERSION);
+    } else {
+        try {
+            ConvertBatch(ListInputs(ParseArguments(argc, argv)));
+        } catch (const std::bad_alloc&) {
+            // Whatever was converted stays, and the file being converted has said
+            // what became of it. Writing this line needs no memory.
+            std::fflush(console);
+            std::fputs("vorlis: out of memory\n", ErrorStream());
         }
     }
+    std::fflush(console);
     return 0;
 }

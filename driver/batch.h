@@ -9,8 +9,9 @@
 
 // The whole run: the usage screen without arguments or with a help word alone
 // ("--help", "-h", "-?", "/?"), the version line with "--version" alone, otherwise
-// "/t" and the filespec, the search, and one conversion per matching file. Returns
-// the exit status, which is always 0.
+// "/t" and the filespec, the search, and one conversion per matching file. Memory that
+// runs out ends the batch after the files converted so far, with
+// `vorlis: out of memory` on standard error. Returns the exit status, which is always 0.
 int RunCommandLine(int argc, char** argv);
 
 // The non-switch arguments joined by single blanks (each "/t" sets g_writeFluff).
@@ -42,7 +43,9 @@ struct BatchInputs {
 BatchInputs ListInputs(const CommandLine& commandLine);
 
 // Converts the file at `path`: the path line, the trace, the fluff text with "/t",
-// and the MTF file beside it. Reports what fails on standard output and returns.
+// and the MTF file beside it. Reports what fails on the console and again on standard
+// error, and returns. Throws std::bad_alloc when memory runs out, after a failure line
+// for an MTF file that it leaves unfinished.
 void ConvertFile(const char* path);
 
 // The path with the last four characters of its file name replaced by `extension`

@@ -1,35 +1,58 @@
 #include <cstdio>
+#include <new>
 
 #include "driver/batch.h"
 #include "driver/convert_streams.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/program.h"
+#include "writers/output_failures.h"
 #include "writers/write_fluff_text.h"
 
 void ConvertFile(const char* path) {
-    std::printf("<%s>\n", DisplayForm(path).c_str());
+    // Shown once: the failure lines on standard error name the file as its path line does.
+    const std::string shownPath = DisplayForm(path);
+    const FileConsole console = {ConsoleStream(), ErrorStream(), shownPath.c_str()};
+    std::fprintf(console.stream, "<%s>\n", shownPath.c_str());
     const std::string mtfName = OutputName(path, ".MTF");
     const std::string txtName = OutputName(path, ".TXT");
 
+    bool lineOpen = false; // the path line has ended its line
     InputFile input = OpenInput(path);
     if (!input.stream.IsOpen()) {
-        std::fputs("Input File Open Fail\n", stdout);
+        PutFailureLine(console, "Input File Open Fail", input.error, lineOpen);
         return;
     }
     // An output is opened, and judged by what was opened, only when it is needed: the
     // MTF file right after the input, the TXT file by the fluff writer, after the read.
     // The TXT name is looked at before the MTF file is opened, so that an input whose
     // own TXT name it is (x.TXT) is skipped before anything is written.
-    if (g_writeFluff && LookAtOutput(input, txtName).isInput) {
-        std::fputs("Output File Is Input File\n", stdout);
-        return;
+    if (g_writeFluff) {
+        const OutputFile txtLook = LookAtOutput(input, txtName);
+        if (txtLook.isInput) {
+            PutFailureLine(console, "Output File Is Input File", txtLook.error, lineOpen);
+            return;
+        }
     }
     const FilesInUse inUse{input.identity, std::nullopt};
     OutputFile mtf = OpenOutput(mtfName, inUse);
     if (!mtf.stream.IsOpen()) {
-        std::fputs(mtf.isInput ? "Output File Is Input File\n" : "Output File Open Fail\n", stdout);
+        PutFailureLine(console, mtf.isInput ? "Output File Is Input File" : "Output File Open Fail",
+                       mtf.error, lineOpen);
         return;
     }
-    ConvertStreams({input.stream, input.size, mtf.stream, stdout, txtName,
-                    {input.identity, mtf.identity}});
+    try {
+        ConvertStreams({input.stream, input.size, mtf.stream, console.stream, txtName,
+                        {input.identity, mtf.identity}, console.errors, console.shownPath});
+    } catch (const std::bad_alloc&) {
+        // The conversion stopped where memory ran out, perhaps inside a line of the
+        // trace. An MTF file still open is unfinished (the TXT file is closed before
+        // anything that needs memory comes after its open): it must not pass for a
+        // converted design. The batch ends with the caller's report of the cause.
+        if (mtf.stream.IsOpen()) {
+            lineOpen = true;
+            PutFailureLine(console, "Output File Write Fail", 0, lineOpen);
+        }
+        throw;
+    }
 }

@@ -15,10 +15,13 @@ struct OpenedConversion {
     std::FILE* console;
     const std::string& txtName; // with g_writeFluff: opened by the fluff writer
     FilesInUse inUse;           // what the TXT file must not be: the input, the MTF file
+    std::FILE* errors = nullptr; // gets each failure line again (FileConsole); null: none
+    const char* shownPath = "";  // the input's path as its path line shows it
 };
 
 // The trace on the console, the fluff text with g_writeFluff, then the MTF file, and
 // last the lines for a failed read or write. Closes `in` once the fluff text is read
 // and `mtf` once it is written (a failed write may show only at the close); the
-// console stays open.
+// console stays open. Where memory runs out, std::bad_alloc leaves `mtf` open and
+// unfinished.
 void ConvertStreams(const OpenedConversion& files);

@@ -18,11 +18,14 @@ struct SearchEntry {
 
 // Why the directory of the filespec numbered `fileSpecNumber` could not be listed, or
 // not to its end (the entries listed before the failure are kept). A directory that
-// does not exist is no failure: it holds nothing. The reason is the system's text for
+// does not exist is no failure: it holds nothing. A directory part too long for the
+// system is one (`nameTooLong`), which the batch counts as missing for the pieces of a
+// split filespec. The reason is the system's text for
 // the failure (strerror's; on Windows FormatMessageW's, in the open form).
 struct ListError {
     std::uint32_t fileSpecNumber;
     std::string reason;
+    bool nameTooLong = false;
 };
 
 // What a search of several filespecs found, in one list for all of them, so that a
@@ -47,3 +50,6 @@ struct SearchResult {
 };
 
 SearchResult FindMatches(const std::string& fileSpec);
+
+// Whether `fileSpec`, taken as a path, names a folder (following links).
+bool NamesFolder(const std::string& fileSpec);

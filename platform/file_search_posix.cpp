@@ -83,9 +83,8 @@ struct DirectorySearch {
     std::span<const std::uint32_t> wild;  // with wildcards
 };
 
-// A directory that is not there, or that cannot be there (a name too long for the
-// system), holds nothing: that is no failure to list it.
-bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
+// A directory that is not there holds nothing: that is no failure to list it.
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // Lists `search.directory` once and adds, for each of its filespecs, the entries that
 // match the last component.
@@ -96,7 +95,7 @@ void ListDirectory(const DirectorySearch& search, std::span<const char* const> f
     const auto failAll = [&](int error) {
         for (std::span<const std::uint32_t> numbers : {search.exact, search.wild})
             for (std::uint32_t index : numbers)
-                results.listErrors.push_back({index, std::strerror(error)});
+                results.listErrors.push_back({index, std::strerror(error), error == ENAMETOOLONG});
     };
 
     DIR* dir = opendir(search.directory.empty() ? "." : search.directory.c_str());
@@ -179,4 +178,9 @@ SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
         results.listErrors.begin(), results.listErrors.end(),
         [](const ListError& a, const ListError& b) { return a.fileSpecNumber < b.fileSpecNumber; });
     return results;
+}
+
+bool NamesFolder(const std::string& fileSpec) {
+    struct stat info;
+    return stat(fileSpec.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

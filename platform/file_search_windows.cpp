@@ -46,3 +46,10 @@ SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
         AddMatches(fileSpecs[index], index, results);
     return results;
 }
+
+bool NamesFolder(const std::string& fileSpec) {
+    std::wstring wide;
+    if (!WideOf(fileSpec, wide) || wide.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kDirectoryAttribute) != 0;
+}

@@ -1,11 +1,14 @@
 #include "platform/files.h"
 
+#include <new>
 #include <utility>
 
+// Without memory for a buffer of its own the stream keeps the C runtime's: the stream
+// is taken either way, so that it is closed, and nothing is thrown.
 FileStream::FileStream(std::FILE* stream, std::size_t bufferSize) : stream_(stream) {
     if (stream_ == nullptr || bufferSize == 0) return;
-    buffer_ = std::make_unique<char[]>(bufferSize);
-    std::setvbuf(stream_, buffer_.get(), _IOFBF, bufferSize);
+    buffer_.reset(new (std::nothrow) char[bufferSize]);
+    if (buffer_ != nullptr) std::setvbuf(stream_, buffer_.get(), _IOFBF, bufferSize);
 }
 
 FileStream::FileStream(FileStream&& other) noexcept

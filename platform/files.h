@@ -23,7 +23,8 @@ public:
     FileStream() = default;
     // Takes `stream`, which may be null. With a `bufferSize`, the stream is given a
     // full buffer of that many bytes of its own, so that it needs no look of its own
-    // at the file; without, it keeps the C runtime's.
+    // at the file; without (or without memory for one), it keeps the C runtime's.
+    // Never throws.
     explicit FileStream(std::FILE* stream, std::size_t bufferSize = 0);
     FileStream(FileStream&& other) noexcept;
     FileStream& operator=(FileStream&& other) noexcept;
@@ -47,8 +48,8 @@ struct InputFile {
     FileStream stream; // not open when the input could not be opened
     FileIdentity identity{};
     long size = -1; // in bytes, as it was when opened; -1 when it could not be measured
-    // Why the open failed: errno, or GetLastError on Windows; 0 when the refusal has no
-    // reason of the system's (a FIFO, a device name).
+    // Why it could not be opened: the system's error (platform/errors.h), 0 when the
+    // refusal has no system reason (a FIFO, a device).
     int error = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <utility>
@@ -71,21 +72,25 @@ int CloseDescriptor(void* cookie) {
     return closed;
 }
 
-// A stream that owns `fd` (at offset 0) from now on; null, with `fd` still open, when
-// it cannot be made.
-std::FILE* StreamOn(int fd, const char* mode) {
-    auto* descriptor = new (std::nothrow) Descriptor{fd, 0};
-    if (descriptor == nullptr) {
-        errno = ENOMEM;
-        return nullptr;
-    }
+// What a stream over one of our descriptors needs of memory beyond the C library's
+// own, taken before the file is opened: when memory has run out, std::bad_alloc comes
+// before an output's name is created, not after.
+using StreamCookie = std::unique_ptr<Descriptor>;
+StreamCookie NewStreamCookie() { return std::make_unique<Descriptor>(); }
+
+// A stream that owns `fd` (at offset 0), and `cookie`, from now on; null, with `fd`
+// still open, when it cannot be made.
+std::FILE* StreamOn(int fd, const char* mode, StreamCookie& cookie) {
+    *cookie = Descriptor{fd, 0};
     std::FILE* stream = fopencookie(
-        descriptor, mode, {ReadDescriptor, WriteDescriptor, SeekDescriptor, CloseDescriptor});
-    if (stream == nullptr) delete descriptor;
+        cookie.get(), mode, {ReadDescriptor, WriteDescriptor, SeekDescriptor, CloseDescriptor});
+    if (stream != nullptr) cookie.release(); // CloseDescriptor deletes it
     return stream;
 }
 #else
-std::FILE* StreamOn(int fd, const char* mode) { return fdopen(fd, mode); }
+struct StreamCookie {};
+StreamCookie NewStreamCookie() { return {}; }
+std::FILE* StreamOn(int fd, const char* mode, StreamCookie&) { return fdopen(fd, mode); }
 #endif
 
 // Whether the opened output that `info` describes may be written: the one
@@ -119,6 +124,7 @@ const ConsoleFiles& ConsoleFilesOfRun() {
 // the type, the identity and the size.
 InputFile OpenInput(const std::string& path) {
     InputFile input;
+    StreamCookie cookie = NewStreamCookie();
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         input.error = errno;
@@ -128,7 +134,7 @@ InputFile OpenInput(const std::string& path) {
     std::FILE* stream = nullptr;
     if (fstat(fd, &info) != 0)
         input.error = errno;
-    else if (S_ISREG(info.st_mode) && (stream = StreamOn(fd, "rb")) == nullptr)
+    else if (S_ISREG(info.st_mode) && (stream = StreamOn(fd, "rb", cookie)) == nullptr)
         input.error = errno;
     if (stream == nullptr) {
         close(fd);
@@ -164,6 +170,7 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
 // be told apart from the input counts as the input.
 OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     OutputFile output;
+    StreamCookie cookie = NewStreamCookie();
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         output.error = errno;
@@ -187,7 +194,7 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     // The descriptor's other status flags were not asked for: clearing them all clears
     // O_NONBLOCK alone.
     std::FILE* stream = nullptr;
-    if (S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) == 0) stream = StreamOn(fd, "w");
+    if (S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) == 0) stream = StreamOn(fd, "w", cookie);
     if (stream == nullptr) {
         output.error = errno;
         close(fd);

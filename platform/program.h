@@ -1,8 +1,9 @@
 // What the program needs from its platform before it looks at any file: its arguments
-// in the form that opens files, a console that may go away, and standard descriptors
-// that may have been closed by whoever started it.
+// in the form that opens files, a console that may go away or make a writer wait, and
+// standard descriptors that may have been closed by whoever started it.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,3 +37,15 @@ void IgnoreBrokenPipe();
 // that is not open, so that no input or output file can take a console's place and
 // receive its text. Called before anything else.
 void OpenClosedStandardDescriptors();
+
+// The streams that every console write of the program goes to: standard output (the
+// usage screen, the path lines, the trace, the echo, the failure lines) and standard
+// error. Each gets every byte it is given also when its descriptor is non-blocking (as
+// a parent program may leave a pipe): a write that would block waits until the console
+// takes more, and the descriptor's flags, which the parent shares, are left alone.
+// Standard output is buffered as the C runtime buffers it (by line on a terminal,
+// else in blocks), standard error not at all. Off Windows the streams are the
+// program's own over descriptors 1 and 2, made at the first call: call these only
+// after OpenClosedStandardDescriptors. On Windows they are stdout and stderr.
+std::FILE* ConsoleStream();
+std::FILE* ErrorStream();

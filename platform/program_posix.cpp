@@ -3,7 +3,79 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Writes all `size` bytes to the descriptor that `cookie` points to. Where the
+// descriptor is non-blocking and the console is full, waits until it can take more.
+// Returns how many bytes went out; fewer than `size` (with errno set) when a write
+// fails, as a closed pipe's does.
+ssize_t WriteWhole(void* cookie, const char* bytes, std::size_t size) {
+    const int descriptor = *static_cast<const int*>(cookie);
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t done = write(descriptor, bytes + written, size - written);
+        if (done > 0) {
+            written += static_cast<std::size_t>(done);
+            continue;
+        }
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready = {descriptor, POLLOUT, 0};
+            if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        break;
+    }
+    return static_cast<ssize_t>(written);
+}
+
+// The console's buffer, sized as the C runtime sizes stdout's, so that the console gets
+// the writes that stdout would make: one per line on a terminal only. Static: the
+// console must not depend on memory being left.
+char consoleBuffer[BUFSIZ];
+
+// A stream over `descriptor` that writes through WriteWhole (fopencookie, which the
+// GNU C library and musl have); with `buffered` the console's buffer, else none. The C
+// runtime's own stream where one cannot be made.
+std::FILE* ConsoleOver(const int& descriptor, bool buffered, std::FILE* fallback) {
+    const cookie_io_functions_t functions = {nullptr, WriteWhole, nullptr, nullptr};
+    std::FILE* stream = fopencookie(const_cast<int*>(&descriptor), "w", functions);
+    if (stream == nullptr) return fallback;
+    if (!buffered) {
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+        return stream;
+    }
+    // As the C runtime sizes stdout's buffer: the block size where it is smaller than
+    // BUFSIZ; by line on a terminal.
+    struct stat info;
+    std::size_t size = BUFSIZ;
+    int mode = _IOFBF;
+    if (fstat(descriptor, &info) == 0) {
+        if (info.st_blksize > 0 && info.st_blksize < BUFSIZ)
+            size = static_cast<std::size_t>(info.st_blksize);
+        if (S_ISCHR(info.st_mode) && isatty(descriptor)) mode = _IOLBF;
+    }
+    std::setvbuf(stream, consoleBuffer, mode, size);
+    return stream;
+}
+
+const int kOutputDescriptor = STDOUT_FILENO;
+const int kErrorDescriptor = STDERR_FILENO;
+
+} // namespace
+
+std::FILE* ConsoleStream() {
+    static std::FILE* const stream = ConsoleOver(kOutputDescriptor, true, stdout);
+    return stream;
+}
+
+std::FILE* ErrorStream() {
+    static std::FILE* const stream = ConsoleOver(kErrorDescriptor, false, stderr);
+    return stream;
+}
 
 // main's arguments are the bytes that were passed, which is what opens the files.
 ProgramArguments ReadProgramArguments(int argc, char** argv) {

@@ -75,3 +75,8 @@ void IgnoreBrokenPipe() {}
 // Nothing to do: the C runtime keeps descriptors 0 to 2 for the console streams from
 // its start, also when the program was started without them.
 void OpenClosedStandardDescriptors() {}
+
+// A write to a Windows console or pipe handle waits for room (only the legacy
+// PIPE_NOWAIT mode would not), so the C runtime's own streams get every byte.
+std::FILE* ConsoleStream() { return stdout; }
+std::FILE* ErrorStream() { return stderr; }

@@ -140,6 +140,7 @@ TEST(Batch, EachShellExpandedNameFindsWhatItWouldFindAlone) {
 struct FoundFor {
     std::vector<std::pair<std::string, bool>> entries; // name, is a directory
     std::string listError;
+    bool nameTooLong = false;
 };
 std::vector<FoundFor> SearchEach(const std::vector<std::string>& fileSpecs) {
     std::vector<const char*> pointers;
@@ -157,6 +158,7 @@ std::vector<FoundFor> SearchEach(const std::vector<std::string>& fileSpecs) {
         FoundFor& of = each.at(error.fileSpecNumber);
         EXPECT_EQ(of.listError, "") << "one reason for each filespec";
         of.listError = error.reason;
+        of.nameTooLong = error.nameTooLong;
     }
     return each;
 }
@@ -182,12 +184,15 @@ TEST(Search, SeveralFilespecsAnswerEachAsAlone) {
         {}, // a missing directory holds nothing, and is no failure
         {{"B.HMP", false}, {"b.hmp", false}},
         {{"d.hmp", true}},
-        {}, // a name too long for the system cannot be a directory: no failure either
+        {}, // a name too long for the system: nothing listed, and the reason below
     };
     for (std::size_t i = 0; i < fileSpecs.size(); ++i) {
         SCOPED_TRACE(fileSpecs[i]);
         EXPECT_EQ(found[i].entries, expected[i]);
-        EXPECT_EQ(found[i].listError, "");
+        const bool tooLong = i + 1 == fileSpecs.size();
+        // The batch decides whether that counts as missing: the search tells it apart.
+        EXPECT_EQ(found[i].listError, tooLong ? std::strerror(ENAMETOOLONG) : "");
+        EXPECT_EQ(found[i].nameTooLong, tooLong);
     }
 }
 

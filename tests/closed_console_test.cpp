@@ -33,9 +33,7 @@ constexpr std::size_t kFluffSize = 1200 * 1024;
 
 // The fluff text of design `name`: letters, then a CR LF pair that ends the file.
 std::string FluffLetters(const std::string& name) {
-    std::string text(kFluffSize, 'x');
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
-    return name + text;
+    return name + test_files::Letters(kFluffSize);
 }
 
 void WriteBatch(const fs::path& dir) {

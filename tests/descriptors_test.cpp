@@ -160,8 +160,7 @@ std::string ReadSlowly(int reader) {
 TEST(FifoOutput, ASlowReaderGetsEveryByteOfTheText) {
     TempDir dir;
     // Four times the pipe's usual capacity of 64 KiB, ended by a CR LF.
-    std::string letters(256 * 1024, ' ');
-    for (std::size_t i = 0; i < letters.size(); ++i) letters[i] = static_cast<char>('a' + i % 26);
+    const std::string letters = test_files::Letters(256 * 1024);
     Design design = Harrier();
     design.fluff = letters + "\r\n";
     test_files::WriteFile(dir.path / kHarrierFile, hmp_builder::BuildHmp(design));

@@ -6,6 +6,8 @@
 // unix_files_under_wine.sh makes failed writes instead). Expected texts worked out by
 // hand.
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -26,25 +28,35 @@ using test_files::TempDir;
 constexpr const char* kEndsInsideLine = "No end";   // echoed "No en"
 constexpr const char* kEndsWithLineEnd = "Hi.\r\n"; // echoed "Hi\n\n"
 
+// Standard error's line for a failure of HARRIER.HMP, with the reason that the system
+// gives for `error`.
+std::string ToldWithReason(const std::string& line, int error) {
+    return "vorlis: \"HARRIER.HMP\": " + line + ": " + std::strerror(error) + "\n";
+}
+
 TEST(FailureLines, EachStandsOnALineOfItsOwn) {
+    // A write to /dev/full fails with ENOSPC, and standard error says so.
+    const std::string textFull = ToldWithReason("Text File Write Fail", ENOSPC);
+    const std::string mtfFull = ToldWithReason("Output File Write Fail", ENOSPC);
     const struct {
         const char* what;
         const char* fluff;
-        bool txtFull;      // HARRIER.TXT leads to /dev/full
-        bool mtfFull;      // HARRIER.MTF leads to /dev/full
-        std::string after; // what the console shows after the trace
+        bool txtFull;       // HARRIER.TXT leads to /dev/full
+        bool mtfFull;       // HARRIER.MTF leads to /dev/full
+        std::string after;  // what the console shows after the trace
+        std::string errors; // standard error
     } cases[] = {
         {"text file, echo inside a line", kEndsInsideLine, true, false,
-         "No en\nText File Write Fail\n"},
+         "No en\nText File Write Fail\n", textFull},
         {"text file, echo at a line end", kEndsWithLineEnd, true, false,
-         "Hi\n\nText File Write Fail\n"},
+         "Hi\n\nText File Write Fail\n", textFull},
         {"MTF file, echo inside a line", kEndsInsideLine, false, true,
-         "No en\nOutput File Write Fail\n"},
+         "No en\nOutput File Write Fail\n", mtfFull},
         {"MTF file, echo at a line end", kEndsWithLineEnd, false, true,
-         "Hi\n\nOutput File Write Fail\n"},
+         "Hi\n\nOutput File Write Fail\n", mtfFull},
         {"both, echo inside a line", kEndsInsideLine, true, true,
-         "No en\nText File Write Fail\nOutput File Write Fail\n"},
-        {"no failure: the echo keeps its open line", kEndsInsideLine, false, false, "No en"},
+         "No en\nText File Write Fail\nOutput File Write Fail\n", textFull + mtfFull},
+        {"no failure: the echo keeps its open line", kEndsInsideLine, false, false, "No en", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,25 +71,31 @@ TEST(FailureLines, EachStandsOnALineOfItsOwn) {
         if (!c.mtfFull) {
             EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
         }
-        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(run.status, 0);
     }
 }
 
 // /proc/self/mem is a regular file that cannot be measured at its end and whose first
-// byte cannot be read: every read of it fails, so the design is read as zeros, as from
-// an empty file, and both the size and the reads fail.
+// byte cannot be read: every read of it fails (EIO), so the design is read as zeros, as
+// from an empty file, and both the size and the reads fail.
 TEST(FailureLines, InputThatCannotBeReadIsReportedAfterTheMtfFile) {
+    const std::string readFailed =
+        "vorlis: \"MEM.HMP\": Input File Read Fail: " + std::string(std::strerror(EIO)) + "\n";
     const struct {
         const char* what;
         bool fluff;
         bool mtfFull;
         std::string ending; // the console's last lines
+        std::string errors; // standard error
     } cases[] = {
-        {"alone", false, false, "Tonnage:0\n\nInput File Read Fail\n"},
-        {"with /t: the text file stays empty", true, false, "Tonnage:0\n\nInput File Read Fail\n"},
+        {"alone", false, false, "Tonnage:0\n\nInput File Read Fail\n", readFailed},
+        {"with /t: the text file stays empty", true, false, "Tonnage:0\n\nInput File Read Fail\n",
+         readFailed},
         {"before the MTF file's write failure", false, true,
-         "Tonnage:0\n\nInput File Read Fail\nOutput File Write Fail\n"},
+         "Tonnage:0\n\nInput File Read Fail\nOutput File Write Fail\n",
+         readFailed + "vorlis: \"MEM.HMP\": Output File Write Fail: " + std::strerror(ENOSPC) +
+             "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,6 +112,7 @@ TEST(FailureLines, InputThatCannotBeReadIsReportedAfterTheMtfFile) {
             EXPECT_EQ(ReadFile(dir.path / "MEM.MTF").rfind("Version:1.0\n\n\n\nConfig:Biped\n", 0),
                       0u);
         }
+        EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(fs::exists(dir.path / "MEM.TXT"), c.fluff);
         if (c.fluff) {
             EXPECT_EQ(ReadFile(dir.path / "MEM.TXT"), "");

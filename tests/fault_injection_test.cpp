@@ -17,9 +17,11 @@
 // it was. Every MTF or TXT output that differs from the clean run's, or is missing,
 // must have a failure line that accounts for it, on a line of its own, in its file's
 // part of the console: an MTF file a line of the MTF file or of what stopped it, a TXT
-// file a line of the TXT file or of what stopped it. A file without any part must have
+// file a line of the TXT file or of what stopped it. Each failure line must be on
+// standard error too, with its file's path. A file without any part must have
 // standard error say why. Where the fault hit a write to the console, only the status,
-// the time and the inputs are checked.
+// the time and the inputs are checked, and where it hit one to standard error, nothing
+// that standard error holds.
 
 #include <cerrno>
 #include <cstdio>
@@ -104,6 +106,9 @@ std::map<std::string, std::string> BatchInputs(const Form& form) {
     }
     return inputs;
 }
+
+// What standard error says of D in a clean run.
+const char* const kDRefused = "vorlis: \"D.MTF\": Output File Is Input File\n";
 
 const char* const kFailureLines[] = {
     "Input File Open Fail",   "Output File Open Fail", "Output File Is Input File",
@@ -299,6 +304,20 @@ void ExpectFailureLinesStartLines(const std::string& console) {
             EXPECT_TRUE(StartsLine(console, at)) << "\"" << line << "\" inside a line";
 }
 
+// Each failure line in the console part of `input` is on standard error too, as
+// `vorlis: "INPUT": LINE`, with or without a reason after it.
+void ExpectFailureLinesOnStandardError(const std::string& part, const std::string& input,
+                                       const std::string& errors) {
+    for (const char* line : kFailureLines) {
+        if (part.find("\n" + std::string(line) + "\n") == std::string::npos) continue;
+        const std::string told = "vorlis: \"" + input + "\": " + line;
+        EXPECT_TRUE(errors.find(told + "\n") != std::string::npos ||
+                    errors.find(told + ": ") != std::string::npos)
+            << "\"" << line << "\" of " << input << " not on standard error:\n"
+            << errors;
+    }
+}
+
 void ExpectOnlyOwnErrorLines(const std::string& errors) {
     for (const std::string& line : test_files::Lines(errors))
         EXPECT_EQ(line.rfind("vorlis: ", 0), 0u) << errors;
@@ -317,7 +336,7 @@ CleanRun RunClean(const std::map<std::string, std::string>& inputs, const Form& 
     CleanRun clean{OwnCalls(ReadFile(log)), dir.Read()};
     fs::remove(log);
     ExpectEndedWell(run);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, kDRefused);
     std::vector<std::string> converted = {"A.HMP", "B.HMP", "C.HMP"};
     if (form.split) converted.insert(converted.end(), {"E.HMP", "F.HMP"});
     for (const std::string& input : converted) {
@@ -369,9 +388,11 @@ void RunWithFault(const std::map<std::string, std::string>& inputs, const Form& 
     ExpectOnlyOwnErrorLines(run.errors);
     // The designs are there, whatever fails: only a listing can have gone wrong.
     EXPECT_EQ(run.errors.find("no file matches"), std::string::npos) << run.errors;
+    const bool errorsWhole = !(call.name == "write" && call.line.rfind("write(2,", 0) == 0);
     const Outputs outputs = dir.Read();
     for (const std::string& input : form.inputs) {
         const std::string part = ConsolePart(run.console, form, input);
+        if (errorsWhole) ExpectFailureLinesOnStandardError(part, input, run.errors);
         for (const std::string& output : OutputNamesOf(input)) {
             if (IsOneOf(output, kDeviceOutputs)) continue;
             if (outputs.at(output) == clean.outputs.at(output)) continue;
@@ -436,7 +457,8 @@ TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
         EXPECT_EQ(InjectedCalls(ReadFile(log)).size(), 1u);
         fs::remove(log);
         ExpectEndedWell(run);
-        EXPECT_EQ(run.errors, eio);
+        // D is refused as ever once it is listed.
+        EXPECT_EQ(run.errors, failing == 0 ? eio : eio + kDRefused);
         if (failing == 0) {
             EXPECT_EQ(run.console, "");
             for (const auto& [name, bytes] : dir.Read()) EXPECT_FALSE(bytes.has_value()) << name;

@@ -34,17 +34,22 @@ TEST(OpenedOutputsPosix, OutputsThatAreTheConsolesFileOrTheMtfFileAreRefused) {
         const char* txtLink; // likewise HARRIER.TXT
         std::string expectedConsole;
         bool mtfWritten; // HARRIER.MTF is the MTF text at the end
+        // Standard error, where it goes to a file of its own: the refusal again, and
+        // nothing of the outputs' text.
+        const char* expectedErrors = "";
     } cases[] = {
         {"vorlis HARRIER.HMP > HARRIER.MTF", false, "HARRIER.MTF", "", "", "",
          kPathLine + "Output File Open Fail\n", false},
         {"the MTF name a link to /proc/self/fd/1", false, "console", "", "/proc/self/fd/1", "",
          kPathLine + "Output File Open Fail\n", false},
         {"standard error into the MTF file", false, "console", "HARRIER.MTF", "", "",
-         kPathLine + "Output File Open Fail\n", false},
+         kPathLine + "Output File Open Fail\n", false,
+         "vorlis: \"HARRIER.HMP\": Output File Open Fail\n"},
         {"the TXT name a link to the console's file", true, "console", "", "", "console",
          kPathLine + HarrierTrace() + "Text File Open Fail\n", true},
         {"the TXT name a link to /proc/self/fd/2", true, "console", "errors", "",
-         "/proc/self/fd/2", kPathLine + HarrierTrace() + "Text File Open Fail\n", true},
+         "/proc/self/fd/2", kPathLine + HarrierTrace() + "Text File Open Fail\n", true,
+         "vorlis: \"HARRIER.HMP\": Text File Open Fail\n"},
         {"the TXT name a link to the MTF name", true, "console", "", "", "HARRIER.MTF",
          kPathLine + HarrierTrace() + "Text File Open Fail\n", true},
     };
@@ -64,7 +69,7 @@ TEST(OpenedOutputsPosix, OutputsThatAreTheConsolesFileOrTheMtfFileAreRefused) {
         child_run::ExpectEndedWell(run);
         EXPECT_EQ(run.console, c.expectedConsole);
         if (*c.errors != '\0') {
-            EXPECT_EQ(run.errors, "") << "standard error got text";
+            EXPECT_EQ(run.errors, c.expectedErrors);
         }
         if (c.mtfWritten) {
             EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());

@@ -62,19 +62,24 @@ TEST(OutputRaces, NameSwappedBeforeItsOpenIsJudgedByWhatWasOpened) {
         std::function<void(const fs::path&)> swap;
         std::string expectedAfterPathLine; // of B
         bool mtfWritten; // B.MTF holds B's MTF text at the end
+        // What standard error says of B after its path: the failure line again, with the
+        // system's reason where the open itself failed (a FIFO that nobody reads); every
+        // other refusal is the program's own, without one.
+        const char* errorLine;
     } cases[] = {
         {"B.MTF becomes a link to B.HMP", false, "B.MTF", "A.MTF",
          [](const fs::path& dir) { LinkTo("B.HMP", dir / "B.MTF"); },
-         "Output File Is Input File\n", false},
+         "Output File Is Input File\n", false, "Output File Is Input File"},
         {"B.MTF becomes a FIFO", false, "B.MTF", "A.MTF",
          [](const fs::path& dir) { FifoAt(dir / "B.MTF"); }, "Output File Open Fail\n",
-         false},
+         false, "Output File Open Fail: No such device or address"},
         {"B.TXT becomes a link to B.HMP while B is read", true, "B.TXT", "B.MTF",
-         [](const fs::path& dir) { LinkTo("B.HMP", dir / "B.TXT"); }, refusedTxt, true},
+         [](const fs::path& dir) { LinkTo("B.HMP", dir / "B.TXT"); }, refusedTxt, true, "Text File Open Fail"},
         {"B.TXT becomes a link to B.MTF while B is read", true, "B.TXT", "B.MTF",
-         [](const fs::path& dir) { LinkTo("B.MTF", dir / "B.TXT"); }, refusedTxt, true},
+         [](const fs::path& dir) { LinkTo("B.MTF", dir / "B.TXT"); }, refusedTxt, true, "Text File Open Fail"},
         {"B.TXT becomes a FIFO while B is read", true, "B.TXT", "B.MTF",
-         [](const fs::path& dir) { FifoAt(dir / "B.TXT"); }, refusedTxt, true},
+         [](const fs::path& dir) { FifoAt(dir / "B.TXT"); }, refusedTxt, true,
+         "Text File Open Fail: No such device or address"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,7 +115,8 @@ TEST(OutputRaces, NameSwappedBeforeItsOpenIsJudgedByWhatWasOpened) {
 
         child_run::ExpectEndedWell(run);
         EXPECT_TRUE(swapped) << "the name was never swapped";
-        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.errors,
+                  "vorlis: \"" + (dir.path / "B.HMP").string() + "\": " + c.errorLine + "\n");
         EXPECT_EQ(AfterPathLineOf(run.console, dir.path / "B.HMP"), c.expectedAfterPathLine);
         EXPECT_EQ(ReadFile(dir.path / "A.HMP"), kDesign);
         EXPECT_EQ(ReadFile(dir.path / "B.HMP"), kDesign) << "the input changed";

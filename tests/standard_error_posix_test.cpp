@@ -1,7 +1,11 @@
 // Standard error where only POSIX shows it: a directory that cannot be listed, made
 // with a loop of symbolic links (as root any directory can be read, but none through
-// a loop of links, so its listing fails for a reason other than its absence). Built
-// off Windows only. Expected lines follow the form `vorlis: cannot list "DIR": REASON`.
+// a loop of links, so its listing fails for a reason other than its absence); a
+// directory part too long for the system; the system's reasons for failed opens, made
+// with links, FIFOs and folders (as root, permissions stop nothing); and the order of
+// the lines where both streams go to one file. Built off Windows only. Expected lines
+// follow the forms `vorlis: cannot list "DIR": REASON`, `vorlis: no file matches
+// "FILESPEC"` and `vorlis: "PATH": LINE: REASON`, with strerror's texts.
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +14,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h> // mkfifo
 
 #include "platform/file_search.h"
 #include "tests/support/hmp_builder.h"
@@ -86,6 +92,119 @@ TEST(StandardError, ListingErrorOfEachPieceInItsPlace) {
         EXPECT_EQ(test_files::PathLines(run.output), c.converted);
         EXPECT_EQ(run.status, 0);
     }
+}
+
+// A directory part too long for the system: for a filespec that has the last word
+// alone, its directory cannot be listed, and standard error says why; for the pieces
+// of a split filespec, which are guesses at what a shell expanded, it holds nothing.
+TEST(StandardError, DirectoryPartTooLongForTheSystem) {
+    const std::string tooLong(300, 'x'); // one component longer than any name may be
+    const std::string why = std::strerror(ENAMETOOLONG);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string errors;
+        std::vector<std::string> converted;
+    } cases[] = {
+        {"a filespec alone", {tooLong + "/*.HMP"},
+         "vorlis: cannot list \"" + tooLong + "/\": " + why + "\n", {}},
+        {"a piece of a split filespec", {"A.HMP", tooLong + "/*.HMP"},
+         "vorlis: no file matches \"" + tooLong + "/*.HMP\"\n", {"<A.HMP>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFile(dir.path / "A.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
+        const auto run = RunVorlis(c.args, dir.path);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(test_files::PathLines(run.output), c.converted);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// A shell's expansion of "sub/*.HMP" into many names: their joined form has a
+// directory part longer than a path may be, so the names are searched one by one,
+// and nothing is said.
+TEST(StandardError, ShellExpandedNamesWhoseJoinedFormIsTooLong) {
+    TempDir dir;
+    fs::create_directory(dir.path / "sub");
+    std::vector<std::string> names;
+    std::vector<std::string> pathLines;
+    for (int i = 0; i < 400; ++i) { // 400 times 15 bytes: beyond PATH_MAX's 4096
+        const std::string name = "sub/N" + std::to_string(10000 + i) + ".HMP";
+        WriteFile(dir.path / name, hmp_builder::BuildHmp(hmp_builder::Design{}));
+        names.push_back(name);
+        pathLines.push_back("<" + name + ">");
+    }
+    const auto run = RunVorlis(names, dir.path);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(test_files::PathLines(run.output), pathLines);
+    EXPECT_EQ(run.status, 0);
+}
+
+// The system's reason follows each failure line where the system gave one.
+TEST(StandardError, FailureLinesWithTheSystemsReasons) {
+    const auto told = [](const std::string& path, const std::string& line, int error) {
+        return "vorlis: \"" + path + "\": " + line +
+               (error == 0 ? std::string() : ": " + std::string(std::strerror(error))) + "\n";
+    };
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& dir); // makes X.HMP and whatever fails
+        std::string consoleLine;
+        std::string errors;
+    } cases[] = {
+        {"a link that leads nowhere",
+         [](const fs::path& dir) { fs::create_symlink("gone", dir / "X.HMP"); },
+         "Input File Open Fail", told("X.HMP", "Input File Open Fail", ENOENT)},
+        {"a link to itself",
+         [](const fs::path& dir) { fs::create_symlink("X.HMP", dir / "X.HMP"); },
+         "Input File Open Fail", told("X.HMP", "Input File Open Fail", ELOOP)},
+        {"a FIFO: refused without a system reason",
+         [](const fs::path& dir) { mkfifo((dir / "X.HMP").c_str(), 0600); },
+         "Input File Open Fail", told("X.HMP", "Input File Open Fail", 0)},
+        {"an MTF name that is a folder",
+         [](const fs::path& dir) {
+             WriteFile(dir / "X.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
+             fs::create_directory(dir / "X.MTF");
+         },
+         "Output File Open Fail", told("X.HMP", "Output File Open Fail", EISDIR)},
+        {"a TXT name that is a folder",
+         [](const fs::path& dir) {
+             WriteFile(dir / "X.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
+             fs::create_directory(dir / "X.TXT");
+         },
+         "Text File Open Fail", told("X.HMP", "Text File Open Fail", EISDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.make(dir.path);
+        const auto run = RunVorlis({"/t", "X.HMP"}, dir.path);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_NE(run.output.find("\n" + c.consoleLine + "\n"), std::string::npos) << run.output;
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// With both streams in one file, as on a terminal, a failure's line on standard error
+// comes right after its line on the console, before the next file's path line.
+TEST(StandardError, LinesInTheirPlaceWhereBothStreamsMeet) {
+    TempDir dir;
+    fs::create_symlink("gone", dir.path / "A.HMP");
+    WriteFile(dir.path / "B.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
+    const std::string command =
+        std::string("'") + test_files::VorlisPath() + "' A.HMP C.HMP B.HMP > both 2>&1";
+    const auto run = test_files::RunProgram("/bin/sh", {"-c", command}, dir.path);
+    EXPECT_EQ(run.status, 0);
+    const std::string both = test_files::ReadFile(dir.path / "both");
+    const std::string expectedStart = "<A.HMP>\nInput File Open Fail\n"
+                                      "vorlis: \"A.HMP\": Input File Open Fail: " +
+                                      std::string(std::strerror(ENOENT)) +
+                                      "\n"
+                                      "vorlis: no file matches \"C.HMP\"\n"
+                                      "<B.HMP>\nVersion: V4.00\n";
+    EXPECT_TRUE(test_files::StartsWith(both, expectedStart)) << both.substr(0, 300);
 }
 
 } // namespace

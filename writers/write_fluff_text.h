@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "writers/output_failures.h"
 
 // Set by every "/t" on the command line, never reset: write each design's fluff text.
 extern bool g_writeFluff;
@@ -12,16 +13,17 @@ extern bool g_writeFluff;
 // stands, and whether the fluff text could be told apart from the rest of the input.
 struct FluffOutcome {
     bool echoLineOpen; // the echo's last byte is no line end
-    bool inputFailed;  // the input's size or read position was not known
+    bool inputFailed;  // the input's size or read position was not known, or a read failed
+    int inputError;    // the system's reason for that, where the failed call gave one
 };
 
 // With g_writeFluff set: passes over the 9 bytes at the start of the fluff section
-// (where `in` stands), then copies the fluff text to `console` and to the text file
+// (where `in` stands), then copies the fluff text to the console and to the text file
 // `txtName`, which it opens unless it is a file in `inUse` or the console's, turning
 // each CR (with the byte after it) and each full stop into a line end. `inputSize` is
 // the input's size as measured when it was opened (negative when that failed); the
-// last byte of the file is never written. Reports on `console` a text file that
-// cannot be opened, where the echo would begin, and a failed write of it, on a line of
-// its own after the echo.
+// last byte of the file is never written. Reports a text file that cannot be opened,
+// where the echo would begin, and a failed write of it, on a line of its own after
+// the echo (PutFailureLine).
 FluffOutcome WriteFluffText(std::FILE* in, long inputSize, const std::string& txtName,
-                            const FilesInUse& inUse, std::FILE* console);
+                            const FilesInUse& inUse, const FileConsole& console);

@@ -58,6 +58,12 @@ std::string ContentOf(std::FILE* stream) {
     return text;
 }
 
+std::string Letters(std::size_t count) {
+    std::string text(count, ' ');
+    for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char>('a' + i % 26);
+    return text;
+}
+
 std::string PlatformText(const std::string& text) {
 #ifdef _WIN32
     std::string converted;

@@ -2,6 +2,7 @@
 // writes, and a run of the real program.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,9 @@ std::FILE* StreamOf(const std::string& bytes);
 
 // Everything in `stream`, read from its start.
 std::string ContentOf(std::FILE* stream);
+
+// `count` bytes of the letters a to z, over and over: a long text without a line end.
+std::string Letters(std::size_t count);
 
 // `text` with every "\n" as the platform's text-mode line end: what a text stream
 // stores for it (CR LF on Windows, LF elsewhere). Expected outputs go through this.
