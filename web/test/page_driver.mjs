@@ -27,6 +27,12 @@ export async function ConvertInPage(page, chooser, paths, { fluff, crlf }, timeo
     await page.getByLabel(chooser, { exact: true }).setInputFiles(paths);
     await page.getByLabel("Write fluff text (/t)").setChecked(fluff);
     await page.getByLabel(crlf ? "Windows (CR LF)" : "Unix (LF)").check();
+    return ConvertChosen(page, timeout);
+}
+
+// Converts what is chosen and waits until the page says how it went. Returns the
+// status line.
+export async function ConvertChosen(page, timeout = 120_000) {
     await page.getByRole("button", { name: "Convert", exact: true }).click();
     await page.waitForFunction(() => {
         const status = document.getElementById("status").textContent;
