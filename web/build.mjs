@@ -5,7 +5,7 @@
 import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { dirname, join } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
@@ -19,7 +19,7 @@ const { values: options } = parseArgs({
 });
 const here = dirname(fileURLToPath(import.meta.url));
 const source = join(here, "src");
-const require = createRequire(join(options["node-modules"], "noop.js"));
+const require = createRequire(join(resolve(options["node-modules"]), "noop.js"));
 const esbuild = require("esbuild");
 const wasmPath = options.module.replace(/\.mjs$/, ".wasm");
 

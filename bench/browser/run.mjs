@@ -7,7 +7,7 @@
 //        --vorlis NATIVE --designs-maker PATH --work DIR [--sizes 1000,10000] [--runs 5]
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync, rmSync } from "node:fs";
-import { join, relative } from "node:path";
+import { join, relative, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
@@ -21,6 +21,8 @@ const { values: options } = parseArgs({
         runs: { type: "string", default: "5" },
     },
 });
+for (const name of ["node-modules", "page", "chromium", "vorlis", "designs-maker", "work"])
+    options[name] = resolve(options[name]); // the programs run in other directories
 const runs = Number(options.runs);
 const { playwright } = NpmPackages(options["node-modules"]);
 

@@ -1,6 +1,6 @@
 // The page: choosing designs, the options, the results. The conversion itself runs in
 // a worker (worker.js), so the page stays responsive however big the batch is.
-import { zipSync } from "fflate";
+import { Zip, ZipDeflate } from "fflate";
 import { createWorker } from "vorlis:worker";
 import { consoleText, failureLines, groupByFolder, outputPath, whySkipped } from "./batch.js";
 
@@ -13,6 +13,11 @@ let chosen = { designs: [], skipped: [] };
 // the line ends chosen when it was converted.
 let results = [];
 let busy = false;
+// Which designs the list shows: those whose path holds `find` (in any letter case),
+// only those with a failure if asked, a page of them at a time.
+const view = { find: "", onlyFailures: false, page: 0 };
+const kRowsPerPage = 100;
+const kSkippedShown = 200;
 
 function DefaultLineEnds() {
     const platform = navigator.userAgentData?.platform ?? navigator.platform ?? "";
@@ -33,7 +38,9 @@ function Choose(entries) {
         if (reason) chosen.skipped.push({ path: entry.path, reason });
         else chosen.designs.push(entry);
     }
+    chosen.designs.sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
     results = [];
+    view.page = 0;
     const count = chosen.designs.length;
     const skipped = chosen.skipped.length;
     $("chosen").textContent =
@@ -42,7 +49,8 @@ function Choose(entries) {
     $("status").textContent = count ? "Ready to convert." : "Nothing to convert.";
     $("convert").disabled = count === 0;
     UpdateOutputButtons();
-    RenderRows();
+    RenderPage();
+    RenderSkipped();
 }
 
 function EntriesOfFileList(files) {
@@ -127,16 +135,47 @@ function NewRow(path, outcome, className) {
     return row;
 }
 
-function RenderRows() {
-    const list = $("results");
-    const rows = document.createDocumentFragment();
+// The designs that the list shows, by their numbers.
+function ShownDesigns() {
+    const find = view.find.toLowerCase();
+    const shown = [];
     chosen.designs.forEach((design, index) => {
-        const row = NewRow(design.path, "waiting", "waiting");
-        row.id = `design-${index}`;
-        rows.append(row);
+        if (find && !design.path.toLowerCase().includes(find)) return;
+        if (view.onlyFailures && !results[index]?.outcome.failed) return;
+        shown.push(index);
     });
-    for (const file of chosen.skipped) rows.append(NewRow(file.path, `skipped: ${file.reason}`, "skipped"));
-    list.replaceChildren(rows);
+    return shown;
+}
+
+// One page of the list: a big batch never puts more rows than that into the page.
+function RenderPage() {
+    const shown = ShownDesigns();
+    const pages = Math.max(1, Math.ceil(shown.length / kRowsPerPage));
+    view.page = Math.min(view.page, pages - 1);
+    const first = view.page * kRowsPerPage;
+    const rows = shown.slice(first, first + kRowsPerPage).map((index) => {
+        const row = NewRow(chosen.designs[index].path, "waiting", "waiting");
+        row.id = `design-${index}`;
+        if (results[index]) FillRow(row, index);
+        return row;
+    });
+    $("results").replaceChildren(...rows);
+    $("page-text").textContent = shown.length === 0 ? "No designs to show."
+        : `Designs ${first + 1} to ${first + rows.length} of ${shown.length}, page ${view.page + 1} of ${pages}.`;
+    $("previous-page").disabled = view.page === 0;
+    $("next-page").disabled = view.page >= pages - 1;
+}
+
+function RenderSkipped() {
+    const skipped = chosen.skipped;
+    const rows = skipped.slice(0, kSkippedShown).map((file) => NewRow(file.path, `skipped: ${file.reason}`, "skipped"));
+    if (skipped.length > kSkippedShown) {
+        const more = document.createElement("li");
+        more.textContent = `and ${skipped.length - kSkippedShown} more.`;
+        rows.push(more);
+    }
+    $("skipped").replaceChildren(...rows);
+    $("skipped-section").hidden = skipped.length === 0;
 }
 
 // What the program said about one design, in a few words.
@@ -149,12 +188,10 @@ function Outcome(result) {
     return { failed: false, text: "converted" };
 }
 
-function ShowResult(index) {
+function FillRow(row, index) {
     const result = results[index];
-    const row = $(`design-${index}`);
-    const outcome = Outcome(result);
-    row.className = `result ${outcome.failed ? "failed" : "converted"}`;
-    row.querySelector(".outcome").textContent = outcome.text;
+    row.className = `result ${result.outcome.failed ? "failed" : "converted"}`;
+    row.querySelector(".outcome").textContent = result.outcome.text;
     const files = row.querySelector(".files");
     for (const [extension, bytes] of [[".MTF", result.mtf], [".TXT", result.txt]]) {
         if (!bytes) continue;
@@ -170,8 +207,9 @@ function ShowResult(index) {
     row.append(details);
 }
 
-function Download(name, bytes) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+function Download(name, data) {
+    const blob = data instanceof Blob ? data : new Blob([data], { type: "application/octet-stream" });
+    const url = URL.createObjectURL(blob);
     const link = document.createElement("a");
     link.href = url;
     link.download = name;
@@ -193,10 +231,41 @@ function Outputs() {
     return outputs;
 }
 
-function DownloadAll() {
-    const files = {};
-    for (const output of Outputs()) files[output.path] = output.bytes;
-    Download("vorlis-outputs.zip", zipSync(files, { level: 6 }));
+function NextTask() {
+    return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+// Every output in one zip, a bunch of files at a time so that the page stays
+// responsive while a big batch is packed.
+const kFilesPerBunch = 200;
+function ZipOf(outputs) {
+    return new Promise((resolve, reject) => {
+        const parts = [];
+        const zip = new Zip((error, bytes, final) => {
+            if (error) return reject(error);
+            parts.push(bytes);
+            if (final) resolve(new Blob(parts, { type: "application/zip" }));
+        });
+        (async () => {
+            for (const [i, output] of outputs.entries()) {
+                const file = new ZipDeflate(output.path, { level: 6 });
+                zip.add(file);
+                file.push(output.bytes, true);
+                if (i % kFilesPerBunch === kFilesPerBunch - 1) await NextTask();
+            }
+            zip.end();
+        })().catch(reject);
+    });
+}
+
+async function DownloadAll() {
+    const button = $("download-all");
+    button.disabled = true;
+    try {
+        Download("vorlis-outputs.zip", await ZipOf(Outputs()));
+    } finally {
+        UpdateOutputButtons();
+    }
 }
 
 // Writes the outputs into a folder that the visitor picks (and allows the page to
@@ -237,18 +306,22 @@ function UpdateOutputButtons() {
 
 // --- Converting ----------------------------------------------------------------------
 
-async function ReadFolders() {
+// Reads the chosen files a bunch at a time and hands each bunch to the worker (the
+// buffers move, they are not copied), so that no step keeps the page busy for long:
+// { type: "files", folder, files: [{ name, bytes }] } for each bunch, a folder's
+// bunches in a row. Returns the folders in the order sent.
+const kFilesPerMessage = 100;
+async function SendFiles(worker) {
     const groups = groupByFolder(chosen.designs.map((design) => design.path));
-    const buffers = [];
-    const folders = await Promise.all(groups.map(async (group) => ({
-        folder: group.folder,
-        files: await Promise.all(group.files.map(async ({ name, index }) => {
-            const bytes = await chosen.designs[index].file.arrayBuffer();
-            buffers.push(bytes);
-            return { name, bytes };
-        })),
-    })));
-    return { groups, folders, buffers };
+    for (const group of groups) {
+        for (let start = 0; start < group.files.length; start += kFilesPerMessage) {
+            const bunch = group.files.slice(start, start + kFilesPerMessage);
+            const files = await Promise.all(bunch.map(async ({ name, index }) =>
+                ({ name, bytes: await chosen.designs[index].file.arrayBuffer() })));
+            worker.postMessage({ type: "files", folder: group.folder, files }, files.map((file) => file.bytes));
+        }
+    }
+    return groups;
 }
 
 async function Convert() {
@@ -256,14 +329,12 @@ async function Convert() {
     busy = true;
     $("convert").disabled = true;
     UpdateOutputButtons();
-    RenderRows();
     const total = chosen.designs.length;
     results = new Array(total);
+    RenderPage();
     SetProgress(0, total);
     $("status").textContent = "Converting…";
-    const { groups, folders, buffers } = await ReadFolders();
     const worker = createWorker();
-    let nextGroup = 0;
     const finish = (message) => {
         worker.terminate();
         busy = false;
@@ -275,23 +346,30 @@ async function Convert() {
         if (data.type === "progress") {
             SetProgress(data.done, data.total);
             $("status").textContent = `Converting… ${data.done} of ${data.total} designs.`;
-        } else if (data.type === "folder") {
-            const group = groups[nextGroup++];
+        } else if (data.type === "designs") {
+            const group = groups[data.folderNumber];
             data.designs.forEach((design, i) => {
-                const index = group.files[i].index;
-                results[index] = { path: chosen.designs[index].path, console: design.console, mtf: design.mtf, txt: design.txt };
-                ShowResult(index);
+                const index = group.files[data.first + i].index;
+                const result = { path: chosen.designs[index].path, console: design.console, mtf: design.mtf, txt: design.txt };
+                result.outcome = Outcome(result);
+                results[index] = result;
+                const row = $(`design-${index}`); // on the page shown
+                if (row) FillRow(row, index);
             });
         } else if (data.type === "done") {
-            const failed = document.querySelectorAll("#results .result.failed").length;
+            const failed = results.filter((result) => result.outcome.failed).length;
+            RenderPage();
             SetProgress(total, total);
-            finish(`Converted ${total} design${total === 1 ? "" : "s"}` + (failed ? `; ${failed} with a failure.` : "."));
+            const errors = consoleText(data.errors).trim();
+            finish(`Converted ${total} design${total === 1 ? "" : "s"}` + (failed ? `; ${failed} with a failure.` : ".") +
+                (errors ? ` The program also said: ${errors}` : ""));
         } else if (data.type === "failed") {
             finish(`The conversion stopped: ${data.message}`);
         }
     };
     worker.onerror = (event) => finish(`The conversion stopped: ${event.message}`);
-    worker.postMessage({ type: "convert", fluff: $("fluff").checked, crlf: $("crlf").checked, folders }, buffers);
+    const groups = await SendFiles(worker);
+    worker.postMessage({ type: "convert", fluff: $("fluff").checked, crlf: $("crlf").checked });
 }
 
 // The console of a design is decoded only when it is opened.
@@ -321,6 +399,25 @@ function Start() {
         $("save-beside").addEventListener("click", SaveBeside);
     }
     $("results").addEventListener("click", OnResultClick);
+    $("find").addEventListener("input", (event) => {
+        view.find = event.target.value;
+        view.page = 0;
+        RenderPage();
+    });
+    $("only-failures").addEventListener("change", (event) => {
+        view.onlyFailures = event.target.checked;
+        view.page = 0;
+        RenderPage();
+    });
+    $("previous-page").addEventListener("click", () => {
+        --view.page;
+        RenderPage();
+    });
+    $("next-page").addEventListener("click", () => {
+        ++view.page;
+        RenderPage();
+    });
+    RenderPage();
     $("results").addEventListener("toggle", ShowConsoleWhenOpened, true);
     ListenForDrops();
 }

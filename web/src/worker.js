@@ -2,15 +2,20 @@
 // run it in that folder's parent: vorlis [/t] "FOLDER/*.HMP". The page's main thread
 // only shows what comes back.
 //
-// In:  { type: "convert", fluff, crlf, folders: [{ folder, files: [{ name, bytes }] }] }
+// In:  { type: "files", folder, files: [{ name, bytes }] }, as many as the page sends,
+//      a folder's in a row; then { type: "convert", fluff, crlf }
 // Out: { type: "progress", done, total }, repeatedly while the batch runs;
-//      { type: "folder", folder, designs: [{ name, console, mtf, txt }], errors } per folder;
-//      { type: "done" }, or { type: "failed", message }.
+//      { type: "designs", folderNumber, first, designs: [{ name, console, mtf, txt }] },
+//      the results of the designs from `first` on of the folder sent as number
+//      `folderNumber` (0 for the first), in the order sent;
+//      { type: "done", errors } with the bytes of standard error, or
+//      { type: "failed", message }.
 import createVorlis from "vorlis:module";
 import { loadWasm } from "vorlis:wasm";
 import { withCrLf, splitConsole, ByteSink } from "./batch.js";
 
 const kWorkDirectory = "/work"; // the folders are written below it, as the user's are
+const kDesignsPerMessage = 200;
 
 let compiled = null; // the WebAssembly module, compiled once, instantiated per folder
 
@@ -51,9 +56,8 @@ function ReadIfThere(FS, path) {
     }
 }
 
-async function ConvertFolder({ folder, files }, fluff, crlf, onDesignDone) {
+async function ConvertFolder({ folder, files }, fluff, crlf, errors, onDesignDone) {
     const output = new ByteSink();
-    const errors = new ByteSink();
     const program = await NewProgram(output, errors);
     const FS = program.FS;
     const folderPath = folder === "" ? kWorkDirectory : `${kWorkDirectory}/${folder}`;
@@ -62,6 +66,7 @@ async function ConvertFolder({ folder, files }, fluff, crlf, onDesignDone) {
     for (const file of files) {
         const path = `${folderPath}/${file.name}`;
         FS.writeFile(path, new Uint8Array(file.bytes));
+        file.bytes = null; // the module's file system has its own copy
         inputPaths.add(path);
     }
     CountClosedInputs(FS, inputPaths, onDesignDone);
@@ -83,7 +88,7 @@ async function ConvertFolder({ folder, files }, fluff, crlf, onDesignDone) {
             txt: txt && crlf ? withCrLf(txt) : txt,
         };
     });
-    return { designs, errors: errors.bytes().slice() };
+    return { designs };
 }
 
 function Transferables(designs) {
@@ -94,10 +99,18 @@ function Transferables(designs) {
     return buffers;
 }
 
+const folders = []; // what the page has sent: [{ folder, files: [{ name, bytes }] }]
+
 self.onmessage = async ({ data }) => {
+    if (data.type === "files") {
+        if (folders.at(-1)?.folder !== data.folder) folders.push({ folder: data.folder, files: [] });
+        folders.at(-1).files.push(...data.files);
+        return;
+    }
     if (data.type !== "convert") return;
     try {
-        const total = data.folders.reduce((sum, folder) => sum + folder.files.length, 0);
+        const total = folders.reduce((sum, folder) => sum + folder.files.length, 0);
+        const errors = new ByteSink(); // standard error of every run: nothing, normally
         let done = 0;
         let reported = 0;
         const report = () => {
@@ -105,18 +118,21 @@ self.onmessage = async ({ data }) => {
             reported = performance.now();
         };
         report();
-        for (const folder of data.folders) {
+        for (const [folderNumber, folder] of folders.entries()) {
             const before = done;
-            const result = await ConvertFolder(folder, data.fluff, data.crlf, () => {
+            const result = await ConvertFolder(folder, data.fluff, data.crlf, errors, () => {
                 ++done;
                 if (performance.now() - reported > 50) report();
             });
             done = before + folder.files.length;
-            self.postMessage({ type: "folder", folder: folder.folder, ...result },
-                [...Transferables(result.designs), result.errors.buffer]);
             report();
+            // A bunch at a time, so that the page shows each bunch without a pause.
+            for (let first = 0; first < result.designs.length; first += kDesignsPerMessage) {
+                const designs = result.designs.slice(first, first + kDesignsPerMessage);
+                self.postMessage({ type: "designs", folderNumber, first, designs }, Transferables(designs));
+            }
         }
-        self.postMessage({ type: "done" });
+        self.postMessage({ type: "done", errors: errors.bytes().slice() });
     } catch (error) {
         self.postMessage({ type: "failed", message: String(error && error.message || error) });
     }

@@ -155,8 +155,19 @@ async function CheckProgressAtEnd(page, total) {
     assert.equal(await bar.evaluate((element) => element.value === element.max), true);
 }
 
-function Row(page, path) {
-    return page.locator(".result", { has: page.locator(".path", { hasText: new RegExp(`^${path.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`) }) });
+function RowLocator(page, path) {
+    const exactly = new RegExp(`^${path.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
+    return page.locator(".result", { has: page.locator(".path", { hasText: exactly }) });
+}
+
+// The row of a design, found as a visitor finds it in a long list.
+async function Row(page, path) {
+    await page.getByLabel("Find a design").fill(path);
+    return RowLocator(page, path);
+}
+
+function SkippedRow(page, path) {
+    return page.locator("#skipped").locator(".result", { hasText: path });
 }
 
 for (const targetName of ["served", "file"]) {
@@ -171,12 +182,31 @@ for (const targetName of ["served", "file"]) {
                     await CheckProgressAtEnd(page, designs.length);
                     const reference = references[`${crlf ? "crlf" : "lf"}${fluff}`];
 
+                    if (!fluff && !crlf) {
+                        // A page of 100 rows at a time, in the order of the paths.
+                        const pageText = page.locator("#page-text");
+                        assert.equal(await pageText.textContent(), `Designs 1 to 100 of ${designs.length}, page 1 of 3.`);
+                        assert.equal(await page.locator("#results .result").count(), 100);
+                        assert.equal(await page.locator("#results .path").first().textContent(), designs[0]);
+                        await page.getByRole("button", { name: "Next page" }).click();
+                        assert.equal(await pageText.textContent(), `Designs 101 to 200 of ${designs.length}, page 2 of 3.`);
+                        assert.equal(await page.locator("#results .path").first().textContent(), designs[100]);
+                        // None of these designs fails: no console has a failure line.
+                        const failure = /^(Input|Output|Text) File .*(Fail|Is Input File)$/m;
+                        for (const console of reference.consoles.values()) assert.doesNotMatch(Decode(console), failure);
+                        await page.getByLabel("Only designs with a failure").check();
+                        assert.equal(await pageText.textContent(), "No designs to show.");
+                        await page.getByLabel("Only designs with a failure").uncheck();
+                        await page.getByLabel("Find a design").fill("GENERATED/LEFT/");
+                        assert.equal(await pageText.textContent(), "Designs 1 to 50 of 50, page 1 of 1.");
+                    }
+
                     const zip = await DownloadAll(page, fflate);
                     assert.equal(zip.name, "vorlis-outputs.zip");
                     AssertSameFiles(zip.files, reference.outputs, "the zip");
 
                     // One design's own downloads, and its console as the program wrote it.
-                    const warden = Row(page, "designs/examples/WARDEN.HMP");
+                    const warden = await Row(page, "designs/examples/WARDEN.HMP");
                     const mtf = await DownloadBytes(page, warden.getByRole("button", { name: "Download WARDEN.MTF" }));
                     assert.equal(mtf.name, "WARDEN.MTF");
                     assert.ok(mtf.bytes.equals(reference.outputs.get("designs/examples/WARDEN.MTF")));
@@ -184,6 +214,7 @@ for (const targetName of ["served", "file"]) {
                     if (!crlf) {
                         const console = references[`lf${fluff}`].consoles.get("designs/examples");
                         await warden.getByText("Console").click();
+                        await warden.locator("pre", { hasText: "<designs/examples/WARDEN.HMP>" }).waitFor(); // filled when opened
                         assert.equal(await warden.locator("pre").textContent(),
                             ConsoleSection(console, "designs/examples", designs, "designs/examples/WARDEN.HMP"));
                     }
@@ -195,10 +226,10 @@ for (const targetName of ["served", "file"]) {
                     const oddConsole = references[`lf${fluff}`].consoles.get("designs/odd");
                     for (const path of ["designs/odd/DAMAGED.HMP", "designs/odd/notes.hmp"]) {
                         const unknown = ConsoleSection(oddConsole, "designs/odd", designs, path).includes("Unknown");
-                        assert.equal(await Row(page, path).locator(".outcome").textContent(),
+                        assert.equal(await (await Row(page, path)).locator(".outcome").textContent(),
                             unknown ? "converted, with codes that have no name (see its console)" : "converted", path);
                     }
-                    assert.equal(await Row(page, "designs/odd/README.txt").locator(".outcome").textContent(),
+                    assert.equal(await SkippedRow(page, "designs/odd/README.txt").locator(".outcome").textContent(),
                         "skipped: not an .HMP file");
 
                     assert.deepEqual(foreign, []);
@@ -220,7 +251,7 @@ for (const targetName of ["served", "file"]) {
             const expected = new Map(["WARDEN.MTF", "WARDEN.TXT", "KESTREL.MTF", "KESTREL.TXT"]
                 .map((name) => [name, reference.get(`designs/examples/${name}`)]));
             AssertSameFiles(zip.files, expected, "lone files");
-            assert.equal(await Row(page, "README.txt").locator(".outcome").textContent(), "skipped: not an .HMP file");
+            assert.equal(await SkippedRow(page, "README.txt").locator(".outcome").textContent(), "skipped: not an .HMP file");
 
             // Files dropped onto the page are chosen as the picker chooses them.
             const bytes = readFileSync(files[0]).toString("base64");
@@ -275,6 +306,8 @@ for (const targetName of ["served", "file"]) {
                 page.getByRole("radio", { name: "Unix (LF)" }), // the group's tab stop: it is checked
                 page.getByRole("button", { name: "Convert", exact: true }),
                 page.getByRole("button", { name: "Download all (.zip)" }),
+                page.getByLabel("Find a design"),
+                page.getByLabel("Only designs with a failure"),
                 page.getByRole("button", { name: "Download WARDEN.MTF" }),
                 page.getByRole("button", { name: "Download WARDEN.TXT" }),
             ];

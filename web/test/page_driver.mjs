@@ -2,11 +2,11 @@
 // tests, the screenshot and the browser benchmark.
 import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 
 // The npm packages of the page's build tree (package-lock.json).
 export function NpmPackages(nodeModules) {
-    const require = createRequire(join(nodeModules, "noop.js"));
+    const require = createRequire(join(resolve(nodeModules), "noop.js"));
     return { playwright: require("playwright-core"), fflate: require("fflate") };
 }
 
