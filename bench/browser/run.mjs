@@ -48,50 +48,73 @@ function NativeSeconds(parent, folders) {
     return Number(process.hrtime.bigint() - start) / 1e9;
 }
 
-async function PageRun(browser, designs) {
-    const page = await browser.newPage();
-    await page.goto(pathToFileURL(join(options.page, "vorlis.html")).href);
-    await page.evaluate(() => {
-        window.longestBlock = 0;
+// Long tasks of the page's main thread from now on, kept in window.longTasks.
+function WatchLongTasks(page) {
+    return page.evaluate(() => {
+        window.longTasks = [];
         new PerformanceObserver((list) => {
-            for (const entry of list.getEntries()) window.longestBlock = Math.max(window.longestBlock, entry.duration);
+            for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
         }).observe({ type: "longtask" });
     });
+}
+
+async function LongestTask(page) {
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100))); // the last entries
+    return page.evaluate(() => Math.max(0, ...window.longTasks.splice(0)));
+}
+
+async function PageRun(browser, designs, count) {
+    const page = await browser.newPage({ acceptDownloads: true });
+    await page.goto(pathToFileURL(join(options.page, "vorlis.html")).href);
     // The folder is chosen before the clock starts: the browser's own reading of the
     // folder's listing is no part of the conversion.
     await page.getByLabel("Choose a folder").setInputFiles(designs);
+    await page.waitForFunction((n) => document.getElementById("chosen").textContent.startsWith(`${n} designs`), count);
     await page.getByLabel("Write fluff text (/t)").check();
     await page.getByLabel("Unix (LF)").check();
-    const start = process.hrtime.bigint();
+    await WatchLongTasks(page);
+    let start = process.hrtime.bigint();
     const status = await ConvertChosen(page, 600_000);
     const seconds = Number(process.hrtime.bigint() - start) / 1e9;
-    const longestBlock = await page.evaluate(() => window.longestBlock);
+    const longestBlock = await LongestTask(page);
+    start = process.hrtime.bigint();
+    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 600_000 }),
+        page.getByRole("button", { name: "Download all (.zip)" }).click()]);
+    await download.path();
+    const zipSeconds = Number(process.hrtime.bigint() - start) / 1e9;
+    const longestZipBlock = await LongestTask(page);
     await page.close();
-    return { seconds, status, longestBlock };
+    return { seconds, status, longestBlock, zipSeconds, longestZipBlock };
 }
 
 const browser = await LaunchChromium(playwright, options.chromium);
-console.log("designs | native (s) | page (s) | page / native | longest main-thread block (ms)");
-console.log("---|---|---|---|---");
+console.log("designs | native (s) | page (s) | page / native | longest main-thread task, converting (ms) | zip (s) | longest task, zipping (ms)");
+console.log("---|---|---|---|---|---|---");
 for (const size of options.sizes.split(",").map(Number)) {
     const parent = join(options.work, String(size));
     rmSync(parent, { recursive: true, force: true });
     mkdirSync(parent, { recursive: true });
     execFileSync(options["designs-maker"], [join(parent, "designs"), String(size)]);
     const folders = FoldersWithDesigns(join(parent, "designs"), parent);
+    const count = size + 2; // the maker adds a damaged design and a file that is no design
     const native = [];
     const page = [];
+    const zip = [];
     let longest = 0;
+    let longestZip = 0;
     NativeSeconds(parent, folders); // a first run warms the page cache
     for (let run = 0; run < runs; ++run) {
         native.push(NativeSeconds(parent, folders));
-        const result = await PageRun(browser, join(parent, "designs"));
-        if (!result.status.startsWith("Converted")) throw new Error(result.status);
+        const result = await PageRun(browser, join(parent, "designs"), count);
+        if (result.status !== `Converted ${count} designs.`) throw new Error(result.status);
         page.push(result.seconds);
+        zip.push(result.zipSeconds);
         longest = Math.max(longest, result.longestBlock);
+        longestZip = Math.max(longestZip, result.longestZipBlock);
     }
     const n = Median(native);
     const p = Median(page);
-    console.log(`${size} | ${n.toFixed(3)} | ${p.toFixed(3)} | ${(p / n).toFixed(1)} | ${Math.round(longest)}`);
+    console.log(`${count} | ${n.toFixed(3)} | ${p.toFixed(3)} | ${(p / n).toFixed(1)} | ${Math.round(longest)} | ` +
+        `${Median(zip).toFixed(2)} | ${Math.round(longestZip)}`);
 }
 await browser.close();

@@ -1,6 +1,5 @@
 // The page: choosing designs, the options, the results. The conversion itself runs in
 // a worker (worker.js), so the page stays responsive however big the batch is.
-import { Zip, ZipDeflate } from "fflate";
 import { createWorker } from "vorlis:worker";
 import { consoleText, failureLines, groupByFolder, outputPath, whySkipped } from "./batch.js";
 
@@ -231,38 +230,35 @@ function Outputs() {
     return outputs;
 }
 
-function NextTask() {
-    return new Promise((resolve) => setTimeout(resolve, 0));
-}
-
-// Every output in one zip, a bunch of files at a time so that the page stays
-// responsive while a big batch is packed.
-const kFilesPerBunch = 200;
+// Every output in one zip, packed by a worker of its own: the outputs go to it a
+// bunch at a time (copied, since the page keeps them), the zip comes back.
+const kFilesPerBunch = 500;
 function ZipOf(outputs) {
     return new Promise((resolve, reject) => {
-        const parts = [];
-        const zip = new Zip((error, bytes, final) => {
-            if (error) return reject(error);
-            parts.push(bytes);
-            if (final) resolve(new Blob(parts, { type: "application/zip" }));
-        });
-        (async () => {
-            for (const [i, output] of outputs.entries()) {
-                const file = new ZipDeflate(output.path, { level: 6 });
-                zip.add(file);
-                file.push(output.bytes, true);
-                if (i % kFilesPerBunch === kFilesPerBunch - 1) await NextTask();
-            }
-            zip.end();
-        })().catch(reject);
+        const worker = createWorker();
+        worker.onmessage = ({ data }) => {
+            worker.terminate();
+            if (data.type === "zipped") resolve(new Blob([data.bytes], { type: "application/zip" }));
+            else reject(new Error(data.message));
+        };
+        worker.onerror = (event) => {
+            worker.terminate();
+            reject(new Error(event.message));
+        };
+        for (let start = 0; start < outputs.length; start += kFilesPerBunch)
+            worker.postMessage({ type: "zip-files", files: outputs.slice(start, start + kFilesPerBunch) });
+        worker.postMessage({ type: "zip" });
     });
 }
 
 async function DownloadAll() {
-    const button = $("download-all");
-    button.disabled = true;
+    $("download-all").disabled = true;
+    $("status").textContent = "Packing the zip…";
     try {
         Download("vorlis-outputs.zip", await ZipOf(Outputs()));
+        $("status").textContent = "The zip is ready.";
+    } catch (error) {
+        $("status").textContent = `The zip could not be made: ${error.message}`;
     } finally {
         UpdateOutputButtons();
     }

@@ -10,6 +10,11 @@
 //      `folderNumber` (0 for the first), in the order sent;
 //      { type: "done", errors } with the bytes of standard error, or
 //      { type: "failed", message }.
+// And the zip of a batch's outputs, in a worker of its own:
+// In:  { type: "zip-files", files: [{ path, bytes }] }, as many as the page sends; then
+//      { type: "zip" }
+// Out: { type: "zipped", bytes }, or { type: "failed", message }.
+import { zipSync } from "fflate";
 import createVorlis from "vorlis:module";
 import { loadWasm } from "vorlis:wasm";
 import { withCrLf, splitConsole, ByteSink } from "./batch.js";
@@ -100,8 +105,22 @@ function Transferables(designs) {
 }
 
 const folders = []; // what the page has sent: [{ folder, files: [{ name, bytes }] }]
+const zipFiles = {}; // the outputs to zip, by their paths in the zip
 
 self.onmessage = async ({ data }) => {
+    if (data.type === "zip-files") {
+        for (const file of data.files) zipFiles[file.path] = file.bytes;
+        return;
+    }
+    if (data.type === "zip") {
+        try {
+            const bytes = zipSync(zipFiles, { level: 6 });
+            self.postMessage({ type: "zipped", bytes }, [bytes.buffer]);
+        } catch (error) {
+            self.postMessage({ type: "failed", message: String(error && error.message || error) });
+        }
+        return;
+    }
     if (data.type === "files") {
         if (folders.at(-1)?.folder !== data.folder) folders.push({ folder: data.folder, files: [] });
         folders.at(-1).files.push(...data.files);
