@@ -131,8 +131,9 @@ after(async () => {
 
 // A fresh page of `target` that records every request that is not one of its own
 // files (a Blob or data URL the page made itself is its own) and every script error.
-async function OpenPage(target, viewport = { width: 1280, height: 900 }) {
+async function OpenPage(target, viewport = { width: 1280, height: 900 }, initScript = null) {
     const context = await browser.newContext({ acceptDownloads: true, viewport });
+    if (initScript) await context.addInitScript(initScript);
     const foreign = [];
     const errors = [];
     const own = (url) => target.own(url) || url.startsWith("blob:") || url.startsWith("data:");
@@ -269,6 +270,54 @@ for (const targetName of ["served", "file"]) {
             assert.ok(dropped.bytes.equals(reference.get("designs/examples/WARDEN.MTF")));
 
             assert.deepEqual(foreign, []);
+            assert.deepEqual(errors, []);
+            await context.close();
+        });
+
+        test("Save beside the designs writes every output into the folder picked, beside its design", async () => {
+            // The browser's folder picker, with a folder in memory named as the one chosen:
+            // what the page writes is read back from it.
+            const { context, page, errors } = await OpenPage(targets[targetName], undefined, () => {
+                const Folder = (name) => {
+                    const entries = new Map();
+                    return {
+                        kind: "directory", name, entries,
+                        async getDirectoryHandle(child, { create }) {
+                            if (!entries.has(child) && create) entries.set(child, Folder(child));
+                            return entries.get(child);
+                        },
+                        async getFileHandle(child, { create }) {
+                            if (!entries.has(child) && create) entries.set(child, { kind: "file", bytes: null });
+                            const file = entries.get(child);
+                            return { async createWritable() {
+                                const parts = [];
+                                return { async write(bytes) { parts.push(bytes); }, async close() { file.bytes = new Blob(parts); } };
+                            } };
+                        },
+                    };
+                };
+                window.pickedFolder = Folder("examples");
+                window.showDirectoryPicker = async () => window.pickedFolder;
+            });
+            await ConvertInPage(page, "Choose a folder", join(input, "designs", "examples"), { fluff: true, crlf: true });
+            await page.getByRole("button", { name: "Save beside the designs" }).click();
+            await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Saved"));
+            assert.equal(await page.locator("#status").textContent(), "Saved 6 files into the folder examples.");
+            const saved = await page.evaluate(async () => {
+                const files = {};
+                const visit = async (folder, prefix) => {
+                    for (const [name, entry] of folder.entries) {
+                        if (entry.kind === "directory") await visit(entry, `${prefix}${name}/`);
+                        else files[prefix + name] = [...new Uint8Array(await entry.bytes.arrayBuffer())];
+                    }
+                };
+                await visit(window.pickedFolder, "");
+                return files;
+            });
+            const expected = new Map([...references.crlftrue.outputs]
+                .filter(([path]) => path.startsWith("designs/examples/"))
+                .map(([path, bytes]) => [path.slice("designs/examples/".length), bytes]));
+            AssertSameFiles(saved, expected, "saved beside");
             assert.deepEqual(errors, []);
             await context.close();
         });
