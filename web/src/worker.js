@@ -33,11 +33,11 @@ async function NewProgram(output, errors) {
             WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
             return {};
         },
-        locateFile: (name) => name, // never used: the module comes in compiled
+        // Else the module would look for its .wasm beside its own URL, which a worker
+        // made from a Blob does not have; it comes in compiled anyway.
+        locateFile: (name) => name,
         stdout: (byte) => output.push(byte),
         stderr: (byte) => errors.push(byte),
-        print: () => {},
-        printErr: () => {},
     });
 }
 
