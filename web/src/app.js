@@ -320,10 +320,16 @@ async function SendFiles(worker) {
     return groups;
 }
 
+// No other designs can be chosen while a batch converts.
+function SetPickersEnabled(enabled) {
+    for (const id of ["files", "folder", "fluff", "crlf", "lf"]) $(id).disabled = !enabled;
+}
+
 async function Convert() {
     if (busy || chosen.designs.length === 0) return;
     busy = true;
     $("convert").disabled = true;
+    SetPickersEnabled(false);
     UpdateOutputButtons();
     const total = chosen.designs.length;
     results = new Array(total);
@@ -335,6 +341,7 @@ async function Convert() {
         worker.terminate();
         busy = false;
         $("convert").disabled = false;
+        SetPickersEnabled(true);
         UpdateOutputButtons();
         $("status").textContent = message;
     };
