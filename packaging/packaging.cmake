@@ -40,6 +40,8 @@ else()
         RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/web_page.cmake)
+
 set(CPACK_PACKAGE_VENDOR "the Vorlis authors")
 set(CPACK_PACKAGE_CONTACT "${VORLIS_MAINTAINER}")
 # Lines of at most 79 characters: the package shows each behind one blank.
