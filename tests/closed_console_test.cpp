@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/child_run.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 
@@ -75,16 +76,10 @@ pid_t StartVorlis(const std::vector<std::string>& args, const fs::path& dir, int
                   int reader) {
     const pid_t child = fork();
     if (child != 0) return child;
-    std::signal(SIGPIPE, SIG_DFL);
     dup2(console, STDOUT_FILENO);
     close(console);
     if (reader >= 0) close(reader);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> argv = {const_cast<char*>(test_files::VorlisPath())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(test_files::VorlisPath(), argv.data());
-    _exit(127);
+    child_run::ExecVorlisIn(dir, args);
 }
 
 int WaitFor(pid_t child) {

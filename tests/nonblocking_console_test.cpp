@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/child_run.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,16 +91,10 @@ NonBlockingRun RunWithNonBlockingConsoles(const std::vector<std::string>& args,
         fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
     const pid_t child = fork();
     if (child == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         for (const int end : {out[0], out[1], err[0], err[1]}) close(end);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> argv = {const_cast<char*>(test_files::VorlisPath())};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(test_files::VorlisPath(), argv.data());
-        _exit(127);
+        child_run::ExecVorlisIn(dir, args);
     }
     std::atomic<bool> gone{false};
     std::thread outputReader([&] { run.output = ReadSlowly(out[0], gone); });

@@ -60,4 +60,14 @@ ChildRun RunInDirectory(const std::vector<std::string>& argv, const fs::path& di
     return run;
 }
 
+void ExecVorlisIn(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    std::signal(SIGPIPE, SIG_DFL);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv = {const_cast<char*>(test_files::VorlisPath())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(test_files::VorlisPath(), argv.data());
+    _exit(127);
+}
+
 } // namespace child_run

@@ -38,6 +38,12 @@ struct ChildOptions {
 ChildRun RunInDirectory(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                         const ChildOptions& options = {});
 
+// In a child just forked, whose standard descriptors are set: goes to `dir` and becomes
+// vorlis with `args`, with SIGPIPE as a shell leaves it; ends with status 126 or 127
+// when it cannot.
+[[noreturn]] void ExecVorlisIn(const std::filesystem::path& dir,
+                               const std::vector<std::string>& args);
+
 // Whether the run ended by itself with status 0; says why not otherwise.
 inline void ExpectEndedWell(const ChildRun& run) {
     EXPECT_FALSE(run.timedOut) << "hung";
