@@ -39,6 +39,7 @@ add_custom_target(man_page ALL
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${generated}
         -DGZIP=${VORLIS_GZIP} -DPROJECT_VERSION=${PROJECT_VERSION}
         "-DVORLIS_MAINTAINER=${VORLIS_MAINTAINER}" "-DVORLIS_COPYRIGHT=${VORLIS_COPYRIGHT}"
+        "-DVORLIS_WITH_WEB_PAGE=$<BOOL:${VORLIS_WEB_PAGE}>"
         -P ${CMAKE_CURRENT_LIST_DIR}/man_page.cmake
     BYPRODUCTS ${generated}/vorlis.1 ${generated}/vorlis.1.gz
     COMMENT "Writing the man page"

@@ -4,7 +4,8 @@
 # bytes; unless the caller has set it, it is the date of the last commit. A file is
 # written only when its text changes.
 #   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DGZIP=... -DPROJECT_VERSION=...
-#         -DVORLIS_MAINTAINER=... -DVORLIS_COPYRIGHT=... -P man_page.cmake
+#         -DVORLIS_MAINTAINER=... -DVORLIS_COPYRIGHT=... -DVORLIS_WITH_WEB_PAGE=0|1
+#         -P man_page.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     vorlis_source_date_epoch(${SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/changelog epoch)
@@ -17,8 +18,20 @@ if(NOT VORLIS_MAN_DATE MATCHES "^[0-9]+-[0-9][0-9]-[0-9][0-9]$")
 endif()
 string(REGEX REPLACE "^.*(<[^>]+>).*$" "\\1" VORLIS_MAINTAINER_ADDRESS "${VORLIS_MAINTAINER}")
 
+# The page's entry under FILES, from its .TP to the next, goes when the package holds
+# no page.
 set(plain ${OUTPUT_DIR}/vorlis.1)
-configure_file(${SOURCE_DIR}/vorlis.1 ${plain} @ONLY)
+file(READ ${SOURCE_DIR}/vorlis.1 page)
+if(NOT VORLIS_WITH_WEB_PAGE)
+    string(FIND "${page}" ".TP\n.I /usr/share/vorlis/vorlis.html\n" entry)
+    string(SUBSTRING "${page}" ${entry} -1 rest)
+    string(FIND "${rest}" "\n.TP\n" entry_end)
+    string(SUBSTRING "${page}" 0 ${entry} before)
+    math(EXPR after_start "${entry} + ${entry_end} + 1")
+    string(SUBSTRING "${page}" ${after_start} -1 after)
+    set(page "${before}${after}")
+endif()
+file(CONFIGURE OUTPUT ${plain} CONTENT "${page}" @ONLY)
 if(${plain} IS_NEWER_THAN ${plain}.gz)
     execute_process(COMMAND ${GZIP} -9n -c ${plain} OUTPUT_FILE ${plain}.gz
         COMMAND_ERROR_IS_FATAL ANY)

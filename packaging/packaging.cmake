@@ -14,11 +14,23 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
+include(${CMAKE_CURRENT_LIST_DIR}/web_page.cmake)
+
 if(WIN32)
     # The zip holds the program, a short guide and the licence side by side, with
-    # Windows line ends, and the example designs to try it on.
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/README-windows.txt ${generated}/README.txt @ONLY
-        NEWLINE_STYLE CRLF)
+    # Windows line ends, and the example designs to try it on. The guide's part on the
+    # page goes when the zip holds no page.
+    file(READ ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt guide)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt)
+    if(NOT VORLIS_WEB_PAGE)
+        string(FIND "${guide}" "In the browser\n" page_part)
+        string(FIND "${guide}" "More\n----" after_page_part)
+        string(SUBSTRING "${guide}" 0 ${page_part} before)
+        string(SUBSTRING "${guide}" ${after_page_part} -1 after)
+        set(guide "${before}${after}")
+    endif()
+    file(CONFIGURE OUTPUT ${generated}/README.txt CONTENT "${guide}" @ONLY NEWLINE_STYLE CRLF)
     configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${generated}/LICENSE.txt @ONLY
         NEWLINE_STYLE CRLF)
     install(TARGETS vorlis RUNTIME DESTINATION .)
@@ -40,7 +52,6 @@ else()
         RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/web_page.cmake)
 
 set(CPACK_PACKAGE_VENDOR "the Vorlis authors")
 set(CPACK_PACKAGE_CONTACT "${VORLIS_MAINTAINER}")

@@ -1,14 +1,16 @@
-# The page for the browser, vorlis.html (the web preset builds it), goes into the
-# packages when it has been built: into the Debian package as
-# /usr/share/vorlis/vorlis.html, into the Windows zip beside vorlis.exe. It is one
-# self-contained file, the same bytes for the same commit.
-# -DVORLIS_WEB_PAGE=FILE names another file; -DVORLIS_WEB_PAGE= leaves the page out.
+# The page for the browser, vorlis.html, goes into the packages when the build is told
+# where it is: into the Debian package as /usr/share/vorlis/vorlis.html, into the
+# Windows zip beside vorlis.exe. It is one self-contained file, the same bytes for the
+# same commit, that the web preset builds (build/web/page/vorlis.html). Name it with
+# -DVORLIS_WEB_PAGE=FILE, or with the environment variable VORLIS_WEB_PAGE when the
+# package is configured (so that a workflow can be given it); nothing is guessed from
+# another build's folder, which may hold the page of another commit. The man page and
+# the zip's guide speak of the page only when the package holds it.
 if(EMSCRIPTEN)
     return() # the page is what this build makes
 endif()
-if(NOT DEFINED VORLIS_WEB_PAGE AND EXISTS ${PROJECT_SOURCE_DIR}/build/web/page/vorlis.html)
-    set(VORLIS_WEB_PAGE ${PROJECT_SOURCE_DIR}/build/web/page/vorlis.html)
-endif()
+set(VORLIS_WEB_PAGE "$ENV{VORLIS_WEB_PAGE}" CACHE FILEPATH
+    "The page (vorlis.html) that the packages hold; empty for none")
 if(VORLIS_WEB_PAGE)
     if(NOT EXISTS ${VORLIS_WEB_PAGE})
         message(FATAL_ERROR "VORLIS_WEB_PAGE: ${VORLIS_WEB_PAGE} does not exist")

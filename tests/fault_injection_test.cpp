@@ -50,6 +50,7 @@ using child_run::ChildRun;
 using child_run::ExpectEndedWell;
 using child_run::RunInDirectory;
 using test_files::ReadFile;
+using test_files::StartsWith;
 using test_files::TempDir;
 
 // One form of the batch: its inputs in the order of their conversion, and whether
@@ -344,9 +345,9 @@ CleanRun RunClean(const std::map<std::string, std::string>& inputs, const Form& 
         EXPECT_FALSE(HasFailureLine(ConsolePart(run.console, form, input))) << run.console;
         if (input == "E.HMP") continue; // its outputs are the null device
         const std::vector<std::string> names = OutputNamesOf(input);
-        EXPECT_FALSE(clean.outputs[names[0]].value_or(kOldText).rfind(kOldText, 0) == 0);
+        EXPECT_FALSE(StartsWith(clean.outputs[names[0]].value_or(kOldText), kOldText));
         if (fluff) {
-            EXPECT_FALSE(clean.outputs[names[1]].value_or(kOldText).rfind(kOldText, 0) == 0);
+            EXPECT_FALSE(StartsWith(clean.outputs[names[1]].value_or(kOldText), kOldText));
         } else if (form.split && IsOneOf(names[1], kOldOutputs)) {
             EXPECT_EQ(clean.outputs[names[1]], kOldText) << "written without /t";
         } else {
@@ -381,14 +382,20 @@ void RunWithFault(const std::map<std::string, std::string>& inputs, const Form& 
     ExpectEndedWell(run);
     for (const auto& [name, bytes] : inputs)
         EXPECT_TRUE(ReadFile(dir.path() / name) == bytes) << name << " was changed";
-    // Up to the fault the run is the clean run, so its k-th call is the one traced.
-    if (call.name == "write" && call.line.rfind("write(1,", 0) == 0) return;
+    // Up to the fault the run is the clean run, so its k-th call is the one traced. A
+    // failed write to the console loses console text alone: every file is the clean
+    // run's.
+    if (call.name == "write" && StartsWith(call.line, "write(1,")) {
+        ExpectOnlyOwnErrorLines(run.errors);
+        EXPECT_TRUE(dir.Read() == clean.outputs) << "a failed console write changed a file";
+        return;
+    }
 
     ExpectFailureLinesStartLines(run.console);
     ExpectOnlyOwnErrorLines(run.errors);
     // The designs are there, whatever fails: only a listing can have gone wrong.
     EXPECT_EQ(run.errors.find("no file matches"), std::string::npos) << run.errors;
-    const bool errorsWhole = !(call.name == "write" && call.line.rfind("write(2,", 0) == 0);
+    const bool errorsWhole = !(call.name == "write" && StartsWith(call.line, "write(2,"));
     const Outputs outputs = dir.Read();
     for (const std::string& input : form.inputs) {
         const std::string part = ConsolePart(run.console, form, input);
@@ -441,7 +448,7 @@ TEST(FaultInjection, ReadErrorOfTheListingKeepsWhatWasListed) {
     const CleanRun clean = RunClean(inputs, kSearched, true);
     std::vector<Call> reads;
     for (const Call& call : clean.calls)
-        if (call.name.rfind("getdents", 0) == 0) reads.push_back(call);
+        if (StartsWith(call.name, "getdents")) reads.push_back(call);
     ASSERT_EQ(reads.size(), 2u) << "one block of entries and the end";
 
     const std::string eio = std::string("vorlis: cannot list \".\": ") + std::strerror(EIO) + "\n";
