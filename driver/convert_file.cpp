@@ -42,8 +42,8 @@ void ConvertFile(const char* path) {
         return;
     }
     try {
-        ConvertStreams({input.stream, input.size, mtf.stream, console.stream, txtName,
-                        {input.identity, mtf.identity}, console.errors, console.shownPath});
+        ConvertStreams({input.stream, input.size, mtf.stream, console, txtName,
+                        {input.identity, mtf.identity}});
     } catch (const std::bad_alloc&) {
         // The conversion stopped where memory ran out, perhaps inside a line of the
         // trace. An MTF file still open is unfinished (the TXT file is closed before

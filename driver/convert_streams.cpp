@@ -7,15 +7,15 @@
 #include "writers/write_mtf.h"
 
 void ConvertStreams(const OpenedConversion& files) {
-    const FileConsole console = {files.console, files.errors, files.shownPath};
+    const FileConsole& console = files.console;
     MechDesign design{};
     std::FILE* in = files.in.get();
-    ReadDesign(in, design, files.console);
+    ReadDesign(in, design, console.stream);
     // The reader takes a failed read for the end of the file and goes on, and its
     // later reads fail alike, so the last call's reason is the read's, unless a failed
     // write to the console came after it.
     const bool designReadFailed = std::ferror(in) != 0;
-    int readError = designReadFailed && std::ferror(files.console) == 0 ? LastStreamError() : 0;
+    int readError = designReadFailed && std::ferror(console.stream) == 0 ? LastStreamError() : 0;
     const FluffOutcome fluff =
         WriteFluffText(in, files.inputSize, files.txtName, files.inUse, console);
     // The design and the fluff text may then lack what the file holds.

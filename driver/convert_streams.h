@@ -6,17 +6,16 @@
 #include <string>
 
 #include "platform/files.h"
+#include "writers/output_failures.h"
 
 // The open files of one conversion and the TXT file that the fluff writer opens itself.
 struct OpenedConversion {
     FileStream& in;  // the HMP file, binary, at offset 0
     long inputSize;  // measured when it was opened; negative when that failed
     FileStream& mtf; // the MTF file, text mode, still empty
-    std::FILE* console;
+    FileConsole console; // the trace, the echo and the failure lines
     const std::string& txtName; // with g_writeFluff: opened by the fluff writer
     FilesInUse inUse;           // what the TXT file must not be: the input, the MTF file
-    std::FILE* errors = nullptr; // gets each failure line again (FileConsole); null: none
-    const char* shownPath = "";  // the input's path as its path line shows it
 };
 
 // The trace on the console, the fluff text with g_writeFluff, then the MTF file, and

@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const std::string txtName = kNullDevice;
     // The null device: no regular file, so never one of the conversion's own.
-    ConvertStreams({in, inputSize, mtf, console, txtName, {}});
+    ConvertStreams({in, inputSize, mtf, FileConsole{console}, txtName, {}});
     return 0;
 }

@@ -28,6 +28,11 @@ bool FileStream::Close() {
     return std::fclose(std::exchange(stream_, nullptr)) == 0;
 }
 
+bool MayWriteOver(const FileIdentity& opened, const FilesInUse& inUse, bool& isInput) {
+    isInput = inUse.input == opened;
+    return !isInput && inUse.mtf != opened && !ConsoleFilesOfRun().Holds(opened);
+}
+
 bool ConsoleFiles::Holds(const FileIdentity& identity) const {
     for (const std::optional<FileIdentity>& file : files)
         if (file == identity) return true;

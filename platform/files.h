@@ -76,6 +76,11 @@ struct ConsoleFiles {
 };
 const ConsoleFiles& ConsoleFilesOfRun();
 
+// The one rule for an opened output that is a regular (disk) file `opened`: it may be
+// written unless it is a file in `inUse` or the console's. `isInput` tells whether it
+// is the input, which has a refusal of its own.
+bool MayWriteOver(const FileIdentity& opened, const FilesInUse& inUse, bool& isInput);
+
 // An output, as the look at its name or its open found it.
 struct OutputFile {
     FileStream stream; // open once OpenOutput has opened it and may write

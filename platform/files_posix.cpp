@@ -97,10 +97,7 @@ std::FILE* StreamOn(int fd, const char* mode, StreamCookie&) { return fdopen(fd,
 // place where what was opened is judged. Only a regular file can be the input, the
 // MTF file or the console's file; a FIFO or a device is written as it comes.
 bool MayWriteTo(const struct stat& info, const FilesInUse& inUse, OutputFile& output) {
-    if (!S_ISREG(info.st_mode)) return true;
-    const FileIdentity opened = IdentityOf(info);
-    output.isInput = inUse.input == opened;
-    return !output.isInput && inUse.mtf != opened && !ConsoleFilesOfRun().Holds(opened);
+    return !S_ISREG(info.st_mode) || MayWriteOver(IdentityOf(info), inUse, output.isInput);
 }
 
 } // namespace

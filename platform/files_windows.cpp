@@ -70,9 +70,7 @@ bool IdentityOf(HANDLE handle, FileIdentity& identity) {
 // fopen's "w" (CREATE_ALWAYS with normal attributes) cannot open either.
 bool MayWriteTo(const BY_HANDLE_FILE_INFORMATION& information, const FilesInUse& inUse,
                 OutputFile& output) {
-    const FileIdentity opened = IdentityFrom(information);
-    output.isInput = inUse.input == opened;
-    if (output.isInput || inUse.mtf == opened || ConsoleFilesOfRun().Holds(opened)) return false;
+    if (!MayWriteOver(IdentityFrom(information), inUse, output.isInput)) return false;
     if ((information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
         output.error = ERROR_ACCESS_DENIED;
         return false;

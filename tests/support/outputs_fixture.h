@@ -291,7 +291,7 @@ inline Outputs ConvertBytes(const std::string& hmpBytes, bool fluff = false,
     const bool wasWritingFluff = g_writeFluff;
     g_writeFluff = fluff;
     // A fresh TXT name: no file of the conversion's own.
-    ConvertStreams({in, static_cast<long>(hmpBytes.size()), mtf, console, txtName, {}});
+    ConvertStreams({in, static_cast<long>(hmpBytes.size()), mtf, FileConsole{console}, txtName, {}});
     g_writeFluff = wasWritingFluff;
     std::fclose(console);
     return {test_files::ReadFile(consolePath), test_files::ReadFile(mtfPath), fs::exists(txtPath),
