@@ -16,7 +16,6 @@ FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-#ifdef VORLIS_HAVE_FOPENCOOKIE
 // A stream over a descriptor that was opened at offset 0 and is only read or only
 // written from there on, as stdio's own would be, but made without a look at the
 // descriptor's flags, and answering where it stands from what went through it, so that
@@ -87,11 +86,6 @@ std::FILE* StreamOn(int fd, const char* mode, StreamCookie& cookie) {
     if (stream != nullptr) cookie.release(); // CloseDescriptor deletes it
     return stream;
 }
-#else
-struct StreamCookie {};
-StreamCookie NewStreamCookie() { return {}; }
-std::FILE* StreamOn(int fd, const char* mode, StreamCookie&) { return fdopen(fd, mode); }
-#endif
 
 // Whether the opened output that `info` describes may be written: the one
 // place where what was opened is judged. Only a regular file can be the input, the
