@@ -57,6 +57,10 @@ FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& information) {
             (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
+std::uint64_t SizeFrom(const BY_HANDLE_FILE_INFORMATION& information) {
+    return (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+}
+
 bool IdentityOf(HANDLE handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION information;
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
@@ -123,19 +127,20 @@ const ConsoleFiles& ConsoleFilesOfRun() {
     return console;
 }
 
-// The identity and the size are taken from the handle before the stream is made on it.
+// The identity and the size are taken from the handle, in one call, before the stream
+// is made on it.
 InputFile OpenInput(const std::string& path) {
     InputFile input;
     const HANDLE handle = OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING, input.error);
     if (handle == INVALID_HANDLE_VALUE) return input;
-    LARGE_INTEGER size;
-    if (!IdentityOf(handle, input.identity)) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information)) {
         input.error = static_cast<int>(GetLastError());
         CloseHandle(handle);
         return input;
     }
-    if (GetFileSizeEx(handle, &size) && size.QuadPart <= LONG_MAX)
-        input.size = static_cast<long>(size.QuadPart);
+    input.identity = IdentityFrom(information);
+    if (SizeFrom(information) <= LONG_MAX) input.size = static_cast<long>(SizeFrom(information));
     input.stream = FileStream(StreamOf(handle, _O_RDONLY | _O_BINARY, "rb"));
     return input;
 }
@@ -188,8 +193,7 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
         output.error = errno;
         return output;
     }
-    const bool empty = information.nFileSizeHigh == 0 && information.nFileSizeLow == 0;
-    if (!empty && !SetEndOfFile(handle)) { // the handle stands at offset 0
+    if (SizeFrom(information) > 0 && !SetEndOfFile(handle)) { // the handle stands at offset 0
         output.error = static_cast<int>(GetLastError());
         return output; // `opened` closes it, unchanged
     }
