@@ -20,8 +20,11 @@ namespace {
 
 // Opens a disk file, never anything else: a handle to a pipe, a console or another
 // device is closed again before a byte goes through it. `error` is the system's reason
-// when the open fails, 0 when a name or a handle is refused.
-HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, int& error) {
+// when the open fails, 0 when a name or a handle is refused. With `existed`, an open
+// that may create the file tells whether it found the file there already (and leaves
+// it as it was when it returns no handle).
+HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, int& error,
+                    bool* existed = nullptr) {
     std::wstring wide;
     if (!OpenablePath(path, wide)) return INVALID_HANDLE_VALUE;
     // The sharing of the C runtime's own fopen.
@@ -31,10 +34,12 @@ HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, in
         error = static_cast<int>(GetLastError());
         return handle;
     }
+    const bool found = GetLastError() == ERROR_ALREADY_EXISTS;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
         return INVALID_HANDLE_VALUE;
     }
+    if (existed != nullptr) *existed = found;
     return handle;
 }
 
@@ -162,9 +167,17 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
 OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     OutputFile output;
     // A name that reaches an existing file only by that file's short name would write
-    // over another file than the one named (platform/windows_short_names.h).
-    if (ReachesAnotherFileByShortName(path)) return output;
-    const HANDLE handle = OpenDiskFile(path, GENERIC_WRITE, OPEN_ALWAYS, output.error);
+    // over another file than the one named (platform/windows_short_names.h): it is
+    // refused as such, with no reason of the system's, whether it opened or not. A file
+    // that the open has just created was reached by its own name: only one that was
+    // there before needs the search.
+    bool existed = true;
+    const HANDLE handle = OpenDiskFile(path, GENERIC_WRITE, OPEN_ALWAYS, output.error, &existed);
+    if (existed && ReachesAnotherFileByShortName(path)) {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        output.error = 0;
+        return output;
+    }
     if (handle == INVALID_HANDLE_VALUE) {
         // Nothing was opened, so nothing can be changed: a look at the name only tells
         // the input (read-only, say) from any other file that cannot be opened.
