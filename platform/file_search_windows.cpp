@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr DWORD kDirectoryAttribute = 0x10; // FILE_ATTRIBUTE_DIRECTORY
-
 // Adds the matches of `fileSpec`, numbered `fileSpecNumber`, to `results`, and a
 // ListError when the listing failed other than by having nothing (more) to list.
 void AddMatches(const char* fileSpec, std::uint32_t fileSpecNumber, SearchResults& results) {
@@ -30,7 +28,7 @@ void AddMatches(const char* fileSpec, std::uint32_t fileSpecNumber, SearchResult
     // (ERROR_NO_MORE_FILES); after any other failure the entries before it are kept.
     do {
         results.entries.push_back({OpenFormOf(found.cFileName), fileSpecNumber,
-                                   (found.dwFileAttributes & kDirectoryAttribute) != 0});
+                                   (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (FindNextFileW(search, &found));
     const DWORD error = GetLastError();
     if (!IsNothingToList(error))
@@ -51,5 +49,5 @@ bool NamesFolder(const std::string& fileSpec) {
     std::wstring wide;
     if (!WideOf(fileSpec, wide) || wide.empty()) return false;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kDirectoryAttribute) != 0;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
