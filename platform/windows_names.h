@@ -24,7 +24,9 @@ std::wstring WideForDisplay(const std::string& text);
 // replaced by the one unit `substitute`; a surrogate without its partner stays.
 std::wstring OneUnitPerCharacter(const std::wstring& wide, wchar_t substitute);
 
-// The last component of `path`: what follows its last separator or drive colon.
+// The last component of `path` as the checks below read it: what follows its last
+// backslash, '/' or colon. Any colon, not only a drive's (where DirectoryPart ends), so
+// that no colon in a name can hide a device name or a trailing dot from them.
 std::wstring LastComponent(const std::wstring& path);
 
 // A reserved device name opens the device in every directory, whatever its extension
