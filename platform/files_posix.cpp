@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
-#include <new>
-#include <optional>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
