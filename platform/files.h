@@ -76,6 +76,10 @@ struct ConsoleFiles {
 };
 const ConsoleFiles& ConsoleFilesOfRun();
 
+// The system's answer, each time it is called, for one of ConsoleFiles::files: standard
+// output's (`which` 0) or standard error's (1). ConsoleFilesOfRun asks once a run.
+std::optional<FileIdentity> ConsoleFileOf(int which);
+
 // The one rule for an opened output that is a regular (disk) file `opened`: it may be
 // written unless it is a file in `inUse` or the console's. `isInput` tells whether it
 // is the input, which has a refusal of its own.

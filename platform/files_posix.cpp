@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,18 +95,11 @@ bool MayWriteTo(const struct stat& info, const FilesInUse& inUse, OutputFile& ou
 
 } // namespace
 
-// Taken at the first output of the run: the console does not change its files.
-const ConsoleFiles& ConsoleFilesOfRun() {
-    static const ConsoleFiles console = [] {
-        ConsoleFiles taken;
-        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-            struct stat info;
-            if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-                taken.files[fd == STDOUT_FILENO ? 0 : 1] = IdentityOf(info);
-        }
-        return taken;
-    }();
-    return console;
+std::optional<FileIdentity> ConsoleFileOf(int which) {
+    struct stat info;
+    if (fstat(which == 0 ? STDOUT_FILENO : STDERR_FILENO, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return IdentityOf(info);
 }
 
 // O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on the

@@ -115,21 +115,13 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
 
 } // namespace
 
-// Taken at the first output of the run: the console does not change its files.
-const ConsoleFiles& ConsoleFilesOfRun() {
-    static const ConsoleFiles console = [] {
-        ConsoleFiles taken;
-        const DWORD standard[] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-        for (int i = 0; i < 2; ++i) {
-            const HANDLE handle = GetStdHandle(standard[i]);
-            FileIdentity identity;
-            if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
-                GetFileType(handle) == FILE_TYPE_DISK && IdentityOf(handle, identity))
-                taken.files[i] = identity;
-        }
-        return taken;
-    }();
-    return console;
+std::optional<FileIdentity> ConsoleFileOf(int which) {
+    const HANDLE handle = GetStdHandle(which == 0 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    FileIdentity identity;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        GetFileType(handle) != FILE_TYPE_DISK || !IdentityOf(handle, identity))
+        return std::nullopt;
+    return identity;
 }
 
 // The identity and the size are taken from the handle, in one call, before the stream
