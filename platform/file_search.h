@@ -20,8 +20,8 @@ struct SearchEntry {
 // not to its end (the entries listed before the failure are kept). A directory that
 // does not exist is no failure: it holds nothing. A directory part too long for the
 // system is one (`nameTooLong`), which the batch counts as missing for the pieces of a
-// split filespec. The reason is the system's text for
-// the failure (strerror's; on Windows FormatMessageW's, in the open form).
+// split filespec. The reason is the system's text for the failure (strerror's; on
+// Windows FormatMessageW's, in the open form).
 struct ListError {
     std::uint32_t fileSpecNumber;
     std::string reason;
