@@ -45,7 +45,6 @@ HANDLE OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, in
 
 // A stream over `handle`, which it then owns; null (and the handle closed) on failure.
 std::FILE* StreamOf(HANDLE handle, int flags, const char* mode) {
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
     if (fd < 0) {
         CloseHandle(handle);
@@ -68,8 +67,7 @@ std::uint64_t SizeFrom(const BY_HANDLE_FILE_INFORMATION& information) {
 
 bool IdentityOf(HANDLE handle, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION information;
-    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
-        return false;
+    if (!GetFileInformationByHandle(handle, &information)) return false;
     identity = IdentityFrom(information);
     return true;
 }
