@@ -163,6 +163,8 @@ function RenderPage() {
         : `Designs ${first + 1} to ${first + rows.length} of ${shown.length}, page ${view.page + 1} of ${pages}.`;
     $("previous-page").disabled = view.page === 0;
     $("next-page").disabled = view.page >= pages - 1;
+    // One page needs no buttons to leave it.
+    $("previous-page").hidden = $("next-page").hidden = pages === 1;
 }
 
 function RenderSkipped() {
