@@ -7,10 +7,7 @@
 #         -DVORLIS_MAINTAINER=... -DVORLIS_COPYRIGHT=... -DVORLIS_WITH_WEB_PAGE=0|1
 #         -P man_page.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-    vorlis_source_date_epoch(${SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/changelog epoch)
-    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-endif()
+vorlis_default_source_date_epoch(${SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/changelog)
 # string(TIMESTAMP) gives the time of SOURCE_DATE_EPOCH when it is set.
 string(TIMESTAMP VORLIS_MAN_DATE "%Y-%m-%d" UTC)
 if(NOT VORLIS_MAN_DATE MATCHES "^[0-9]+-[0-9][0-9]-[0-9][0-9]$")

@@ -1,5 +1,14 @@
 # The time that every entry of a package carries, in seconds since 1970 UTC.
 
+# Sets the environment's SOURCE_DATE_EPOCH, unless the caller has set it, to the date
+# of the last commit of `source_dir` (see below).
+function(vorlis_default_source_date_epoch source_dir changelog)
+    if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+        vorlis_source_date_epoch(${source_dir} ${changelog} epoch)
+        set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+    endif()
+endfunction()
+
 # The date of the last commit of `source_dir`, as `git log -1 --format=%ct` gives it;
 # without git, or outside a checkout of its own (a source tarball), the date of the
 # newest entry of `changelog`, which is what Debian takes.

@@ -1,5 +1,6 @@
 // Builds the page from src/ and the program's module (vorlis.mjs and vorlis.wasm):
 //   OUT/index.html, app.js, worker.js, style.css, vorlis.wasm   the page to serve
+//   OUT/csp.txt                          its Content-Security-Policy, for the server
 //   OUT/vorlis.html                                           the same in one file
 // node build.mjs --node-modules DIR --module vorlis.mjs --version X.Y.Z --out OUT
 import { createHash } from "node:crypto";

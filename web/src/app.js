@@ -103,7 +103,7 @@ function SetProgress(done, total) {
     const bar = $("progress");
     bar.max = Math.max(total, 1);
     bar.value = done;
-    bar.setAttribute("aria-valuemax", String(Math.max(total, 1)));
+    bar.setAttribute("aria-valuemax", String(bar.max));
     bar.setAttribute("aria-valuenow", String(done));
     bar.setAttribute("aria-valuetext", `${done} of ${total} designs`);
 }
@@ -163,6 +163,8 @@ function RenderPage() {
         : `Designs ${first + 1} to ${first + rows.length} of ${shown.length}, page ${view.page + 1} of ${pages}.`;
     $("previous-page").disabled = view.page === 0;
     $("next-page").disabled = view.page >= pages - 1;
+    // One page needs no buttons to leave it.
+    $("previous-page").hidden = $("next-page").hidden = pages === 1;
 }
 
 function RenderSkipped() {
@@ -187,16 +189,21 @@ function Outcome(result) {
     return { failed: false, text: "converted" };
 }
 
+// The outputs that a design got, each with its path beside the design's.
+function OutputsOf(result) {
+    const outputs = [];
+    if (result.mtf) outputs.push({ extension: ".MTF", path: outputPath(result.path, ".MTF"), bytes: result.mtf });
+    if (result.txt) outputs.push({ extension: ".TXT", path: outputPath(result.path, ".TXT"), bytes: result.txt });
+    return outputs;
+}
+
 function FillRow(row, index) {
     const result = results[index];
     row.className = `result ${result.outcome.failed ? "failed" : "converted"}`;
     row.querySelector(".outcome").textContent = result.outcome.text;
     const files = row.querySelector(".files");
-    for (const [extension, bytes] of [[".MTF", result.mtf], [".TXT", result.txt]]) {
-        if (!bytes) continue;
-        const name = FileName(outputPath(result.path, extension));
-        files.append(Button(extension.slice(1), `Download ${name}`, extension, index));
-    }
+    for (const { extension, path } of OutputsOf(result))
+        files.append(Button(extension.slice(1), `Download ${FileName(path)}`, extension, index));
     const details = document.createElement("details");
     const summary = document.createElement("summary");
     summary.textContent = "Console";
@@ -221,13 +228,7 @@ function Download(name, data) {
 
 // Every output at its design's relative path.
 function Outputs() {
-    const outputs = [];
-    for (const result of results) {
-        if (!result) continue;
-        if (result.mtf) outputs.push({ path: outputPath(result.path, ".MTF"), bytes: result.mtf });
-        if (result.txt) outputs.push({ path: outputPath(result.path, ".TXT"), bytes: result.txt });
-    }
-    return outputs;
+    return results.flatMap((result) => (result ? OutputsOf(result) : []));
 }
 
 // Every output in one zip, packed by a worker of its own: the outputs go to it a
@@ -386,15 +387,14 @@ function ShowConsoleWhenOpened(event) {
 function OnResultClick(event) {
     const button = event.target.closest("button[data-action]");
     if (!button) return;
-    const result = results[Number(button.dataset.index)];
-    const extension = button.dataset.action;
-    Download(FileName(outputPath(result.path, extension)), extension === ".MTF" ? result.mtf : result.txt);
+    const output = OutputsOf(results[Number(button.dataset.index)]).find(({ extension }) => extension === button.dataset.action);
+    Download(FileName(output.path), output.bytes);
 }
 
 function Start() {
     $(DefaultLineEnds()).checked = true;
-    $("files").addEventListener("change", (event) => Choose(EntriesOfFileList(event.target.files)));
-    $("folder").addEventListener("change", (event) => Choose(EntriesOfFileList(event.target.files)));
+    for (const id of ["files", "folder"])
+        $(id).addEventListener("change", (event) => Choose(EntriesOfFileList(event.target.files)));
     $("convert").addEventListener("click", Convert);
     $("download-all").addEventListener("click", DownloadAll);
     if ("showDirectoryPicker" in window) {

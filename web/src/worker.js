@@ -82,7 +82,7 @@ async function ConvertFolder({ folder, files }, fluff, crlf, errors, onDesignDon
 
     const prefix = folder === "" ? "" : `${folder}/`;
     const sections = splitConsole(output.bytes(), files.map((file) => prefix + file.name));
-    const designs = files.map((file, index) => {
+    return files.map((file, index) => {
         const stem = `${folderPath}/${file.name.slice(0, -4)}`; // the last four characters go
         const mtf = ReadIfThere(FS, `${stem}.MTF`);
         const txt = fluff ? ReadIfThere(FS, `${stem}.TXT`) : null;
@@ -93,7 +93,10 @@ async function ConvertFolder({ folder, files }, fluff, crlf, errors, onDesignDon
             txt: txt && crlf ? withCrLf(txt) : txt,
         };
     });
-    return { designs };
+}
+
+function Failed(error) {
+    return { type: "failed", message: String(error && error.message || error) };
 }
 
 function Transferables(designs) {
@@ -117,7 +120,7 @@ self.onmessage = async ({ data }) => {
             const bytes = zipSync(zipFiles, { level: 6 });
             self.postMessage({ type: "zipped", bytes }, [bytes.buffer]);
         } catch (error) {
-            self.postMessage({ type: "failed", message: String(error && error.message || error) });
+            self.postMessage(Failed(error));
         }
         return;
     }
@@ -139,20 +142,20 @@ self.onmessage = async ({ data }) => {
         report();
         for (const [folderNumber, folder] of folders.entries()) {
             const before = done;
-            const result = await ConvertFolder(folder, data.fluff, data.crlf, errors, () => {
+            const designs = await ConvertFolder(folder, data.fluff, data.crlf, errors, () => {
                 ++done;
                 if (performance.now() - reported > 50) report();
             });
             done = before + folder.files.length;
             report();
             // A bunch at a time, so that the page shows each bunch without a pause.
-            for (let first = 0; first < result.designs.length; first += kDesignsPerMessage) {
-                const designs = result.designs.slice(first, first + kDesignsPerMessage);
-                self.postMessage({ type: "designs", folderNumber, first, designs }, Transferables(designs));
+            for (let first = 0; first < designs.length; first += kDesignsPerMessage) {
+                const bunch = designs.slice(first, first + kDesignsPerMessage);
+                self.postMessage({ type: "designs", folderNumber, first, designs: bunch }, Transferables(bunch));
             }
         }
         self.postMessage({ type: "done", errors: errors.bytes().slice() });
     } catch (error) {
-        self.postMessage({ type: "failed", message: String(error && error.message || error) });
+        self.postMessage(Failed(error));
     }
 };
