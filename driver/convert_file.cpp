@@ -24,7 +24,7 @@ void ConvertFile(const std::string& directory, const std::string& name) {
         return;
     }
     const std::string mtfName = OutputName(path, ".MTF");
-    const std::string txtName = OutputName(path, ".TXT");
+    const std::string txtName = g_writeFluff ? OutputName(path, ".TXT") : std::string();
 
     InputFile input = OpenInput(path);
     if (!input.stream.IsOpen()) {
