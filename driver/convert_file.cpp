@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <new>
 #include <string>
 
 #include "driver/batch.h"
@@ -49,18 +48,6 @@ void ConvertFile(const std::string& directory, const std::string& name) {
                        mtf.error, lineOpen);
         return;
     }
-    try {
-        ConvertStreams({input.stream, input.size, mtf.stream, console, txtName,
-                        {input.identity, mtf.identity}});
-    } catch (const std::bad_alloc&) {
-        // The conversion stopped where memory ran out, perhaps inside a line of the
-        // trace. An MTF file still open is unfinished (the TXT file is closed before
-        // anything that needs memory comes after its open): it must not pass for a
-        // converted design. The batch ends with the caller's report of the cause.
-        if (mtf.stream.IsOpen()) {
-            lineOpen = true;
-            PutFailureLine(console, "Output File Write Fail", 0, lineOpen);
-        }
-        throw;
-    }
+    ConvertStreams({input.stream, input.size, mtf.stream, console, txtName,
+                    {input.identity, mtf.identity}});
 }
