@@ -10,7 +10,6 @@
 #include "platform/file_search.h"
 #include "platform/paths.h"
 #include "platform/program.h"
-#include "writers/output_failures.h"
 #include "writers/write_fluff_text.h"
 
 namespace {
@@ -102,28 +101,13 @@ void ReportSearch(const InputList& list) {
                  DisplayForm(list.listError).c_str());
 }
 
-// A listed name that no name of this system can hold is never joined into a path,
-// which would name another file: it fails as an input that cannot be opened.
-void RefuseListedName(const std::string& path) {
-    const std::string shownPath = DisplayForm(path);
-    const FileConsole console = {ConsoleStream(), ErrorStream(), shownPath.c_str()};
-    std::fprintf(console.stream, "<%s>\n", shownPath.c_str());
-    bool lineOpen = false;
-    PutFailureLine(console, "Input File Open Fail", 0, lineOpen);
-}
-
 // Each list's word on standard error, then its files, each path built only when its
-// turn comes: a batch holds no more than the names.
+// turn comes (by ConvertFile): a batch holds no more than the names.
 void ConvertBatch(const BatchInputs& batch) {
     for (const InputList& list : batch.lists) {
         ReportSearch(list);
-        for (std::size_t file = list.begin; file < list.end; ++file) {
-            const std::string& name = batch.files[file].name;
-            if (IsSafeListedName(name))
-                ConvertFile((list.directory + name).c_str());
-            else
-                RefuseListedName(list.directory + name);
-        }
+        for (std::size_t file = list.begin; file < list.end; ++file)
+            ConvertFile(list.directory, batch.files[file].name);
     }
 }
 

@@ -42,11 +42,12 @@ struct BatchInputs {
 };
 BatchInputs ListInputs(const CommandLine& commandLine);
 
-// Converts the file at `path`: the path line, the trace, the fluff text with "/t",
-// and the MTF file beside it. Reports what fails on the console and again on standard
+// Converts the file `name` that the search listed in `directory` (a directory part,
+// which the path begins with): the path line, the trace, the fluff text with "/t", and
+// the MTF file beside it. Reports what fails on the console and again on standard
 // error, and returns. Throws std::bad_alloc when memory runs out, after a failure line
 // for an MTF file that it leaves unfinished.
-void ConvertFile(const char* path);
+void ConvertFile(const std::string& directory, const std::string& name);
 
 // The path with the last four characters of its file name replaced by `extension`
 // (".MTF" or ".TXT"); the directory part is kept whole.

@@ -1,5 +1,5 @@
 #include <cstdio>
-#include <new>
+#include <string>
 
 #include "driver/batch.h"
 #include "driver/convert_streams.h"
@@ -9,15 +9,22 @@
 #include "writers/output_failures.h"
 #include "writers/write_fluff_text.h"
 
-void ConvertFile(const char* path) {
+void ConvertFile(const std::string& directory, const std::string& name) {
+    const std::string path = directory + name;
     // Shown once: the failure lines on standard error name the file as its path line does.
     const std::string shownPath = DisplayForm(path);
     const FileConsole console = {ConsoleStream(), ErrorStream(), shownPath.c_str()};
     std::fprintf(console.stream, "<%s>\n", shownPath.c_str());
-    const std::string mtfName = OutputName(path, ".MTF");
-    const std::string txtName = OutputName(path, ".TXT");
-
     bool lineOpen = false; // the path line has ended its line
+    // A listed name that no name of this system can hold is never opened: joined into a
+    // path, it names another file. It fails as an input that cannot be opened.
+    if (!IsSafeListedName(name)) {
+        PutFailureLine(console, "Input File Open Fail", 0, lineOpen);
+        return;
+    }
+    const std::string mtfName = OutputName(path, ".MTF");
+    const std::string txtName = g_writeFluff ? OutputName(path, ".TXT") : std::string();
+
     InputFile input = OpenInput(path);
     if (!input.stream.IsOpen()) {
         PutFailureLine(console, "Input File Open Fail", input.error, lineOpen);
@@ -41,18 +48,6 @@ void ConvertFile(const char* path) {
                        mtf.error, lineOpen);
         return;
     }
-    try {
-        ConvertStreams({input.stream, input.size, mtf.stream, console, txtName,
-                        {input.identity, mtf.identity}});
-    } catch (const std::bad_alloc&) {
-        // The conversion stopped where memory ran out, perhaps inside a line of the
-        // trace. An MTF file still open is unfinished (the TXT file is closed before
-        // anything that needs memory comes after its open): it must not pass for a
-        // converted design. The batch ends with the caller's report of the cause.
-        if (mtf.stream.IsOpen()) {
-            lineOpen = true;
-            PutFailureLine(console, "Output File Write Fail", 0, lineOpen);
-        }
-        throw;
-    }
+    ConvertStreams({input.stream, input.size, mtf.stream, console, txtName,
+                    {input.identity, mtf.identity}});
 }

@@ -1,12 +1,16 @@
 #include "driver/convert_streams.h"
 
+#include <new>
+
 #include "hmp/design_reader.h"
 #include "platform/errors.h"
 #include "writers/output_failures.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
 
-void ConvertStreams(const OpenedConversion& files) {
+namespace {
+
+void ConvertOpened(const OpenedConversion& files) {
     const FileConsole& console = files.console;
     MechDesign design{};
     std::FILE* in = files.in.get();
@@ -30,4 +34,22 @@ void ConvertStreams(const OpenedConversion& files) {
     bool lineOpen = fluff.echoLineOpen;
     if (readFailed) PutFailureLine(console, "Input File Read Fail", readError, lineOpen);
     if (!written) PutFailureLine(console, "Output File Write Fail", writeError, lineOpen);
+}
+
+} // namespace
+
+void ConvertStreams(const OpenedConversion& files) {
+    try {
+        ConvertOpened(files);
+    } catch (const std::bad_alloc&) {
+        // The conversion stopped where memory ran out, perhaps inside a line of the
+        // trace. An MTF file still open is unfinished (the TXT file is closed before
+        // anything that needs memory comes after its open): it must not pass for a
+        // converted design.
+        if (files.mtf.IsOpen()) {
+            bool lineOpen = true;
+            PutFailureLine(files.console, "Output File Write Fail", 0, lineOpen);
+        }
+        throw;
+    }
 }

@@ -21,6 +21,6 @@ struct OpenedConversion {
 // The trace on the console, the fluff text with g_writeFluff, then the MTF file, and
 // last the lines for a failed read or write. Closes `in` once the fluff text is read
 // and `mtf` once it is written (a failed write may show only at the close); the
-// console stays open. Where memory runs out, std::bad_alloc leaves `mtf` open and
-// unfinished.
+// console stays open. Where memory runs out, std::bad_alloc comes after a failure line
+// for the MTF file when it is left open and unfinished.
 void ConvertStreams(const OpenedConversion& files);

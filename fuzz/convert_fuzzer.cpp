@@ -3,9 +3,9 @@
 // the fluff text, the MTF file and the failure lines. Everything stays in memory: the
 // input is a read-only stream over the fuzzer's own bytes, and the console and the MTF
 // file go to streams that drop what they are given, so an execution makes no system
-// call but the TXT file's open (the fluff writer opens its file by name, here the null
-// device). A crash, a sanitizer report, a slow input or a large allocation ends the run
-// and keeps the input that caused it.
+// call but those that open, judge and close the TXT file (the fluff writer opens its
+// file by name, here the null device). A crash, a sanitizer report, a slow input or
+// a large allocation ends the run and keeps the input that caused it.
 //
 // The inputs are mutated by the structure-aware mutator in hmp_mutator.cpp.
 #include <cstdint>

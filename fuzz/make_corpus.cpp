@@ -12,11 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "tests/support/test_files.h"
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
                                                std::size_t maxSize, unsigned int seed);
@@ -57,11 +58,6 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 
 namespace {
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes, std::size_t size) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
@@ -93,7 +89,8 @@ int main(int argc, char** argv) {
     unsigned int mutatorSeed = 1;
     std::size_t written = 0;
     for (const fs::path& seed : seeds) {
-        std::vector<std::uint8_t> bytes = ReadBytes(seed);
+        const std::string seedBytes = test_files::ReadFile(seed);
+        std::vector<std::uint8_t> bytes(seedBytes.begin(), seedBytes.end());
         std::size_t size = std::min(bytes.size(), kMaxSize);
         bytes.resize(kMaxSize);
         for (unsigned long g = 1; g <= generations; ++g) {

@@ -13,8 +13,9 @@ extern bool g_writeFluff;
 // stands, and whether the fluff text could be told apart from the rest of the input.
 struct FluffOutcome {
     bool echoLineOpen; // the echo's last byte is no line end
-    bool inputFailed;  // the input's size or read position was not known, or a read failed
-    int inputError;    // the system's reason for that, where the failed call gave one
+    bool inputFailed;  // the input's size or read position was not known (a failed read
+                       // shows on the stream's error indicator instead)
+    int inputError;    // the system's reason for either, where the failed call gave one
 };
 
 // With g_writeFluff set: passes over the 9 bytes at the start of the fluff section
