@@ -25,6 +25,7 @@
 #include "platform/windows_names.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/windows_fixture.h"
 
 namespace {
 
@@ -34,13 +35,9 @@ using test_files::RunVorlis;
 using test_files::TempDir;
 using test_files::WriteFile;
 
-// A design whose fluff text is "Hello", a full stop, "World" and a CR LF pair that
-// ends the file: the TXT file and the echo get the two lines Hello and World.
-const std::string kDesign = [] {
-    hmp_builder::Design design;
-    design.fluff = "Hello.World\r\n";
-    return hmp_builder::BuildHmp(design);
-}();
+// The plain design, its mech named "Test", with the fluff text that gives the lines
+// Hello and World.
+const std::string kDesign = windows_fixture::HelloWorldDesign("Test");
 
 std::size_t Count(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
@@ -252,12 +249,11 @@ namespace {
 
 // ---- Names the ANSI code page lacks, and names of devices ----
 
-std::string U8(std::u8string_view text) { return {text.begin(), text.end()}; }
-fs::path U8Path(std::u8string_view text) { return fs::path(std::u8string(text)); }
-
-// The ANSI code page of a western Windows, and of Wine's prefix here: it holds é and €
-// but not Ā, Ω, 日, 本 or U+FF3C.
-const bool kAnsi1252 = GetACP() == 1252;
+using hmp_builder::DesignNamed;
+using windows_fixture::kAnsi1252;
+using windows_fixture::MtfStartOf;
+using windows_fixture::U8;
+using windows_fixture::U8Path;
 
 std::wstring VerbatimPath(const fs::path& file) {
     return L"\\\\?\\" + fs::absolute(file).make_preferred().wstring();
@@ -292,16 +288,6 @@ std::vector<std::string> Listing(const fs::path& directory) {
         if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string DesignNamed(const std::string& mechName) {
-    hmp_builder::Design design;
-    design.mechName = mechName;
-    return hmp_builder::BuildHmp(design);
-}
-
-std::string MtfStartOf(const std::string& mechName) {
-    return "Version:1.0\r\n" + mechName + "\r\n";
 }
 
 // A file named "..＼notes.doc" (U+FF3C) is not "..\notes.doc": nothing in the parent
