@@ -243,6 +243,88 @@ TEST(WindowsPlatform, SameFileIsKnownByItsIdentityNotItsSpelling) {
     }
 }
 
+// A handle that a child inherits, opened for sharing as a shell may open a file it
+// redirects to: nothing in the sharing stops another open of the file.
+HANDLE SharedHandle(const fs::path& file, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    return CreateFileW(file.wstring().c_str(), access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs vorlis with `arguments` in `dir`, standard output into the existing file
+// `console` and standard error into `errors`, both opened for sharing; the exit code.
+DWORD RunWithSharedConsole(const std::wstring& arguments, const fs::path& dir,
+                           const fs::path& console, const fs::path& errors) {
+    const HANDLE input = SharedHandle("NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE output = SharedHandle(console, GENERIC_WRITE, OPEN_EXISTING);
+    const HANDLE error = SharedHandle(errors, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    std::wstring commandLine =
+        L"\"" + fs::path(test_files::VorlisPath()).wstring() + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    DWORD exitCode = 1000;
+    if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
+        error != INVALID_HANDLE_VALUE &&
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       dir.wstring().c_str(), &startup, &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        ADD_FAILURE() << "vorlis could not be started: error " << GetLastError();
+    }
+    for (const HANDLE handle : {input, output, error})
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return exitCode;
+}
+
+// An output name that is a second name of the console's file, which the parent shares
+// for writing: the output is refused for what it is, with no reason of the system's
+// (no sharing rule stopped it), and the console's file holds the console's text alone.
+// The MTF open comes before the trace, the TXT open where the echo would begin; the
+// trace ends with the tonnage and a blank line.
+TEST(WindowsConsoleFile, OutputThatIsASharedConsoleFileIsRefused) {
+    const struct {
+        const char* output;
+        std::wstring arguments;
+        std::string consoleStart;
+        std::string consoleEnd;
+        std::string errors;
+    } cases[] = {
+        {"A.MTF", L"A.HMP", "<A.HMP>\r\nOutput File Open Fail\r\n", "",
+         "vorlis: \"A.HMP\": Output File Open Fail\r\n"},
+        {"A.TXT", L"/t A.HMP", "<A.HMP>\r\nVersion: V4.00\r\n",
+         "\r\nTonnage:50\r\n\r\nText File Open Fail\r\n",
+         "vorlis: \"A.HMP\": Text File Open Fail\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        TempDir dir;
+        WriteFile(dir.path / "A.HMP", kDesign);
+        const fs::path console = dir.path / "console.log";
+        WriteFile(console, "");
+        fs::create_hard_link(console, dir.path / c.output);
+        const DWORD exitCode =
+            RunWithSharedConsole(c.arguments, dir.path, console, dir.path / "errors.log");
+        EXPECT_EQ(exitCode, 0u);
+        const std::string shown = ReadFile(console);
+        EXPECT_TRUE(test_files::StartsWith(shown, c.consoleStart)) << shown.substr(0, 300);
+        EXPECT_TRUE(test_files::EndsWith(shown, c.consoleEnd)) << shown.substr(0, 300);
+        if (c.consoleEnd.empty()) {
+            EXPECT_EQ(shown, c.consoleStart);
+        }
+        EXPECT_EQ(ReadFile(dir.path / "errors.log"), c.errors);
+        EXPECT_EQ(ReadFile(dir.path / "A.HMP"), kDesign);
+    }
+}
+
 } // namespace
 
 namespace {
