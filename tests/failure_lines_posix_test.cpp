@@ -138,8 +138,7 @@ TEST(FailureLines, FailedMtfWriteIsReportedAndTheBatchGoesOn) {
 // A full disk: reported right after the echo; the MTF file is still written.
 TEST(FailureLines, FailedTextFileWriteIsReported) {
     test_files::TempDir dir;
-    test_files::WriteFile(dir.path / "HARRIER.HMP",
-                          hmp_builder::BuildHmp(WithFluff("Hello.World\r\n")));
+    test_files::WriteFile(dir.path / "HARRIER.HMP", HelloWorldHmp());
     std::filesystem::create_symlink("/dev/full", dir.path / "HARRIER.TXT");
     const test_files::RunResult run = test_files::RunVorlis({"/t", "HARRIER.HMP"}, dir.path);
     EXPECT_EQ(run.output,

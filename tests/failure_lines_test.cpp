@@ -19,8 +19,7 @@ using test_files::PlatformText;
 // the text is shown, and the MTF file is written.
 TEST(FailureLines, TextFileThatCannotBeOpened) {
     test_files::TempDir dir;
-    test_files::WriteFile(dir.path / "HARRIER.HMP",
-                          hmp_builder::BuildHmp(WithFluff("Hello.World\r\n")));
+    test_files::WriteFile(dir.path / "HARRIER.HMP", HelloWorldHmp());
     std::filesystem::create_directory(dir.path / "HARRIER.TXT");
     const test_files::RunResult run = test_files::RunVorlis({"/t", "HARRIER.HMP"}, dir.path);
     EXPECT_EQ(run.output, ProgramConsoleOf(HarrierTrace() + "Text File Open Fail\n"));

@@ -59,7 +59,7 @@ TEST(Fluff, TextBecomesLinesOnTheConsoleAndInTheFile) {
 // Without "/t" no TXT file is made, one that exists is left as it is, and the console
 // shows the trace alone.
 TEST(Fluff, WithoutTheSwitchNoTextFileIsTouched) {
-    const std::string hmp = hmp_builder::BuildHmp(WithFluff("Hello.World\r\n"));
+    const std::string hmp = HelloWorldHmp();
     const Outputs fresh = ConvertBytes(hmp);
     EXPECT_EQ(fresh.console, ConsoleOf(HarrierTrace()));
     EXPECT_FALSE(fresh.txtExists);

@@ -21,7 +21,7 @@ using test_files::ReadFile;
 using test_files::TempDir;
 using test_files::WriteFile;
 
-const std::string kFluffDesign = hmp_builder::BuildHmp(WithFluff("Hello.World\r\n"));
+const std::string kFluffDesign = HelloWorldHmp();
 const std::string kPathLine = "<HARRIER.HMP>\n";
 
 TEST(OpenedOutputsPosix, OutputsThatAreTheConsolesFileOrTheMtfFileAreRefused) {

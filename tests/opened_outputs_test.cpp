@@ -22,9 +22,8 @@ using test_files::RunVorlis;
 using test_files::TempDir;
 using test_files::WriteFile;
 
-// "Hello", a full stop, "World" and a CR LF pair that ends the file: the TXT file
-// gets the lines Hello and World.
-const std::string kFluffDesign = hmp_builder::BuildHmp(WithFluff("Hello.World\r\n"));
+const std::string kFluffDesign = HelloWorldHmp();
+// What its fluff text gives: the lines Hello and World.
 const std::string kFluffText = "Hello\nWorld\n";
 
 // X.TXT a second name of X.MTF: the fluff text would go into the open MTF file and

@@ -28,7 +28,7 @@ using test_files::ReadFile;
 using test_files::TempDir;
 using test_files::WriteFile;
 
-const std::string kDesign = hmp_builder::BuildHmp(WithFluff("Hello.World\r\n"));
+const std::string kDesign = HelloWorldHmp();
 
 // Puts `make`'s new file in place of `name` in one step, as a rename does.
 void SwapIn(const fs::path& name, const std::function<void(const fs::path&)>& make) {

@@ -175,6 +175,20 @@ TEST(StandardError, FailureLinesWithTheSystemsReasons) {
              fs::create_directory(dir / "X.TXT");
          },
          "Text File Open Fail", told("X.HMP", "Text File Open Fail", EISDIR)},
+        {"an MTF name that is a link to itself",
+         [](const fs::path& dir) {
+             WriteFile(dir / "X.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
+             fs::create_symlink("X.MTF", dir / "X.MTF");
+         },
+         "Output File Open Fail", told("X.HMP", "Output File Open Fail", ELOOP)},
+        // A name that leads to no file is not the input: the look before the MTF file
+        // passes it, and its own open fails after the trace.
+        {"a TXT name that is a link to itself",
+         [](const fs::path& dir) {
+             WriteFile(dir / "X.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
+             fs::create_symlink("X.TXT", dir / "X.TXT");
+         },
+         "Text File Open Fail", told("X.HMP", "Text File Open Fail", ELOOP)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,17 +201,23 @@ TEST(StandardError, FailureLinesWithTheSystemsReasons) {
     }
 }
 
+// Runs vorlis with `args` (as a shell reads them) in `dir`, both streams into one file
+// as on a terminal, and expects status 0; that file's bytes.
+std::string BothStreamsOf(const fs::path& dir, const std::string& args) {
+    const std::string command =
+        std::string("'") + test_files::VorlisPath() + "' " + args + " > both 2>&1";
+    const auto run = test_files::RunProgram("/bin/sh", {"-c", command}, dir);
+    EXPECT_EQ(run.status, 0);
+    return test_files::ReadFile(dir / "both");
+}
+
 // With both streams in one file, as on a terminal, a failure's line on standard error
 // comes right after its line on the console, before the next file's path line.
 TEST(StandardError, LinesInTheirPlaceWhereBothStreamsMeet) {
     TempDir dir;
     fs::create_symlink("gone", dir.path / "A.HMP");
     WriteFile(dir.path / "B.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
-    const std::string command =
-        std::string("'") + test_files::VorlisPath() + "' A.HMP C.HMP B.HMP > both 2>&1";
-    const auto run = test_files::RunProgram("/bin/sh", {"-c", command}, dir.path);
-    EXPECT_EQ(run.status, 0);
-    const std::string both = test_files::ReadFile(dir.path / "both");
+    const std::string both = BothStreamsOf(dir.path, "A.HMP C.HMP B.HMP");
     const std::string expectedStart = "<A.HMP>\nInput File Open Fail\n"
                                       "vorlis: \"A.HMP\": Input File Open Fail: " +
                                       std::string(std::strerror(ENOENT)) +
@@ -205,6 +225,21 @@ TEST(StandardError, LinesInTheirPlaceWhereBothStreamsMeet) {
                                       "vorlis: no file matches \"C.HMP\"\n"
                                       "<B.HMP>\nVersion: V4.00\n";
     EXPECT_TRUE(test_files::StartsWith(both, expectedStart)) << both.substr(0, 300);
+}
+
+// The same for the search's own line: a piece that finds nothing comes after the files
+// of the pieces before it, though their trace is still in the console's buffer. The
+// trace of a design ends with its tonnage and a blank line.
+TEST(StandardError, SearchLineInItsPlaceWhereBothStreamsMeet) {
+    TempDir dir;
+    WriteFile(dir.path / "B.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
+    const std::string both = BothStreamsOf(dir.path, "B.HMP -t");
+    EXPECT_TRUE(test_files::StartsWith(both, "<B.HMP>\nVersion: V4.00\n")) << both.substr(0, 300);
+    EXPECT_TRUE(test_files::EndsWith(
+        both, "\nTonnage:50\n\n"
+              "vorlis: no file matches \"-t\": the only switch is \"/t\"; \"vorlis --help\" "
+              "shows the usage\n"))
+        << both.substr(0, 300);
 }
 
 } // namespace

@@ -411,11 +411,16 @@ struct FactionBitCase {
     const char* expected;
 };
 
-std::string FactionsOfOneBit(std::string (*table)(std::uint8_t, std::uint8_t, std::uint8_t),
-                             const FactionBitCase& c) {
-    std::uint8_t bytes[3] = {0, 0, 0};
-    bytes[c.byte - 1] = c.bit;
-    return table(bytes[0], bytes[1], bytes[2]);
+// Gives `table` each case's bit alone, in its byte, and expects the case's name.
+void ExpectEachBitNames(std::string (*table)(std::uint8_t, std::uint8_t, std::uint8_t),
+                        std::span<const FactionBitCase> cases) {
+    for (const FactionBitCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "byte " << c.byte << ", bit 0x" << std::hex << int{c.bit});
+        std::uint8_t bytes[3] = {0, 0, 0};
+        bytes[c.byte - 1] = c.bit;
+        EXPECT_EQ(table(bytes[0], bytes[1], bytes[2]), c.expected);
+    }
 }
 
 TEST_F(CodeTablesTest, EveryInnerSphereBitNamesItsOwnFaction) {
@@ -447,11 +452,7 @@ TEST_F(CodeTablesTest, EveryInnerSphereBitNamesItsOwnFaction) {
         {3, 0x80, ""},       // no name
     };
     // clang-format on
-    for (const FactionBitCase& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "byte " << c.byte << ", bit 0x" << std::hex << int{c.bit});
-        EXPECT_EQ(FactionsOfOneBit(InnerSphereFactions, c), c.expected);
-    }
+    ExpectEachBitNames(InnerSphereFactions, cases);
 }
 
 TEST_F(CodeTablesTest, EveryClanBitNamesItsOwnFaction) {
@@ -483,11 +484,7 @@ TEST_F(CodeTablesTest, EveryClanBitNamesItsOwnFaction) {
         {3, 0x80, "User2 "},
     };
     // clang-format on
-    for (const FactionBitCase& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "byte " << c.byte << ", bit 0x" << std::hex << int{c.bit});
-        EXPECT_EQ(FactionsOfOneBit(ClanFactions, c), c.expected);
-    }
+    ExpectEachBitNames(ClanFactions, cases);
 }
 
 } // namespace

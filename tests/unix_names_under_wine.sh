@@ -11,6 +11,9 @@
 # "Input File Open Fail"; no file is opened or made anywhere; the other files are
 # converted as usual.
 #
+# A refused name with a character that the code page lacks shows as the path lines
+# show names, on standard error too.
+#
 # Folders that cannot be listed: a loop of links, and a folder without read
 # permission. Each gets `vorlis: cannot list "DIR": REASON` on standard error, never
 # "no file matches". Root may read every folder, so as root the second case runs as
@@ -89,6 +92,16 @@ expected=$(printf '%s\n./listed/ok.MTF\n./listed/ok.TXT' "$before" | LC_ALL=C so
     fail "an output was written on drive C"
 cmp -s "$design" ../victim/REPORT.HMP && cmp -s "$design" "$prefix/drive_c/$on_c.HMP" ||
     fail "a design outside the folder was changed"
+
+# A refused name is shown as every name is, in the ANSI code page (1252 here), on both
+# streams: the omega, which that code page lacks, as one '?'.
+mkdir "$work/shown"
+cd "$work/shown" || exit 1
+cp "$design" "$(printf 'o\316\251|x.HMP')"
+output=$(run '*.HMP' 2>"$work/shown.errors")
+refused "$output" 'o?|x.HMP' || fail "an omega and a bar: no path line <o?|x.HMP> with Input File Open Fail"
+[ "$(cat "$work/shown.errors")" = "$(printf 'vorlis: "o?|x.HMP": Input File Open Fail\r')" ] ||
+    fail "an omega and a bar on standard error: $(cat "$work/shown.errors")"
 
 cd "$work" || exit 1
 ln -s loop loop

@@ -20,6 +20,7 @@
 #include "platform/windows_short_names.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/windows_fixture.h"
 
 namespace {
 
@@ -30,24 +31,11 @@ using test_files::StartsWith;
 using test_files::TempDir;
 using test_files::WriteFile;
 
-const bool kAnsi1252 = GetACP() == 1252;
-
-std::string U8(std::u8string_view text) { return {text.begin(), text.end()}; }
-fs::path U8Path(std::u8string_view text) { return fs::path(std::u8string(text)); }
-
-// A design of mech `mechName` whose fluff text is "Hello", a full stop and "World": its
-// TXT file holds the two lines Hello and World.
-std::string HelloWorldDesign(const std::string& mechName) {
-    hmp_builder::Design design;
-    design.mechName = mechName;
-    design.fluff = "Hello.World\r\n";
-    return hmp_builder::BuildHmp(design);
-}
-
-// An MTF file begins with its version line and then the mech's name.
-std::string MtfStartOf(const std::string& mechName) {
-    return "Version:1.0\r\n" + mechName + "\r\n";
-}
+using windows_fixture::HelloWorldDesign;
+using windows_fixture::kAnsi1252;
+using windows_fixture::MtfStartOf;
+using windows_fixture::U8;
+using windows_fixture::U8Path;
 
 // ---- Where the directory part ends ----
 

@@ -25,6 +25,7 @@
 #include "platform/windows_names.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/windows_fixture.h"
 
 namespace {
 
@@ -34,13 +35,9 @@ using test_files::RunVorlis;
 using test_files::TempDir;
 using test_files::WriteFile;
 
-// A design whose fluff text is "Hello", a full stop, "World" and a CR LF pair that
-// ends the file: the TXT file and the echo get the two lines Hello and World.
-const std::string kDesign = [] {
-    hmp_builder::Design design;
-    design.fluff = "Hello.World\r\n";
-    return hmp_builder::BuildHmp(design);
-}();
+// The plain design, its mech named "Test", with the fluff text that gives the lines
+// Hello and World.
+const std::string kDesign = windows_fixture::HelloWorldDesign("Test");
 
 std::size_t Count(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
@@ -246,18 +243,99 @@ TEST(WindowsPlatform, SameFileIsKnownByItsIdentityNotItsSpelling) {
     }
 }
 
+// A handle that a child inherits, opened for sharing as a shell may open a file it
+// redirects to: nothing in the sharing stops another open of the file.
+HANDLE SharedHandle(const fs::path& file, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    return CreateFileW(file.wstring().c_str(), access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs vorlis with `arguments` in `dir`, standard output into the existing file
+// `console` and standard error into `errors`, both opened for sharing; the exit code.
+DWORD RunWithSharedConsole(const std::wstring& arguments, const fs::path& dir,
+                           const fs::path& console, const fs::path& errors) {
+    const HANDLE input = SharedHandle("NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE output = SharedHandle(console, GENERIC_WRITE, OPEN_EXISTING);
+    const HANDLE error = SharedHandle(errors, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    std::wstring commandLine =
+        L"\"" + fs::path(test_files::VorlisPath()).wstring() + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    DWORD exitCode = 1000;
+    if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
+        error != INVALID_HANDLE_VALUE &&
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       dir.wstring().c_str(), &startup, &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        ADD_FAILURE() << "vorlis could not be started: error " << GetLastError();
+    }
+    for (const HANDLE handle : {input, output, error})
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return exitCode;
+}
+
+// An output name that is a second name of the console's file, which the parent shares
+// for writing: the output is refused for what it is, with no reason of the system's
+// (no sharing rule stopped it), and the console's file holds the console's text alone.
+// The MTF open comes before the trace, the TXT open where the echo would begin; the
+// trace ends with the tonnage and a blank line.
+TEST(WindowsConsoleFile, OutputThatIsASharedConsoleFileIsRefused) {
+    const struct {
+        const char* output;
+        std::wstring arguments;
+        std::string consoleStart;
+        std::string consoleEnd;
+        std::string errors;
+    } cases[] = {
+        {"A.MTF", L"A.HMP", "<A.HMP>\r\nOutput File Open Fail\r\n", "",
+         "vorlis: \"A.HMP\": Output File Open Fail\r\n"},
+        {"A.TXT", L"/t A.HMP", "<A.HMP>\r\nVersion: V4.00\r\n",
+         "\r\nTonnage:50\r\n\r\nText File Open Fail\r\n",
+         "vorlis: \"A.HMP\": Text File Open Fail\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        TempDir dir;
+        WriteFile(dir.path / "A.HMP", kDesign);
+        const fs::path console = dir.path / "console.log";
+        WriteFile(console, "");
+        fs::create_hard_link(console, dir.path / c.output);
+        const DWORD exitCode =
+            RunWithSharedConsole(c.arguments, dir.path, console, dir.path / "errors.log");
+        EXPECT_EQ(exitCode, 0u);
+        const std::string shown = ReadFile(console);
+        EXPECT_TRUE(test_files::StartsWith(shown, c.consoleStart)) << shown.substr(0, 300);
+        EXPECT_TRUE(test_files::EndsWith(shown, c.consoleEnd)) << shown.substr(0, 300);
+        if (c.consoleEnd.empty()) {
+            EXPECT_EQ(shown, c.consoleStart);
+        }
+        EXPECT_EQ(ReadFile(dir.path / "errors.log"), c.errors);
+        EXPECT_EQ(ReadFile(dir.path / "A.HMP"), kDesign);
+    }
+}
+
 } // namespace
 
 namespace {
 
 // ---- Names the ANSI code page lacks, and names of devices ----
 
-std::string U8(std::u8string_view text) { return {text.begin(), text.end()}; }
-fs::path U8Path(std::u8string_view text) { return fs::path(std::u8string(text)); }
-
-// The ANSI code page of a western Windows, and of Wine's prefix here: it holds é and €
-// but not Ā, Ω, 日, 本 or U+FF3C.
-const bool kAnsi1252 = GetACP() == 1252;
+using hmp_builder::DesignNamed;
+using windows_fixture::kAnsi1252;
+using windows_fixture::MtfStartOf;
+using windows_fixture::U8;
+using windows_fixture::U8Path;
 
 std::wstring VerbatimPath(const fs::path& file) {
     return L"\\\\?\\" + fs::absolute(file).make_preferred().wstring();
@@ -292,16 +370,6 @@ std::vector<std::string> Listing(const fs::path& directory) {
         if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string DesignNamed(const std::string& mechName) {
-    hmp_builder::Design design;
-    design.mechName = mechName;
-    return hmp_builder::BuildHmp(design);
-}
-
-std::string MtfStartOf(const std::string& mechName) {
-    return "Version:1.0\r\n" + mechName + "\r\n";
 }
 
 // A file named "..＼notes.doc" (U+FF3C) is not "..\notes.doc": nothing in the parent

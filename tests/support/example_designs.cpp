@@ -2,14 +2,14 @@
 
 namespace example_designs {
 
+using hmp_builder::AmmoCount;
 using hmp_builder::Design;
+using hmp_builder::kRearFlag;
+using hmp_builder::kSplitBit;
 
 namespace {
 
 constexpr auto W = hmp_builder::MakeWeapon;
-constexpr SlotCode Rear = 0x10000;     // the slot holds a rear-facing weapon
-constexpr SlotCode SplitBit = 0x20000; // the part of a split weapon in its second location
-constexpr SlotCode Count(unsigned rounds) { return rounds << 16; }
 
 } // namespace
 
@@ -57,7 +57,7 @@ Design Warden() {
     d.slots[RightArm][7] = 10;
     d.slots[LeftTorso] = {98, 98, 98, 498, 498, 25, 11, 11, 21, 21, 21, 0};
     d.slots[RightTorso] = {105, 105, 505, 25, 11, 11, 10, 10, 10, 21, 21, 0};
-    d.slots[CenterTorso][10] = 57 | Rear;
+    d.slots[CenterTorso][10] = 57 | kRearFlag;
     d.slots[LeftLeg][4] = 21;
     d.slots[RightLeg][4] = 21;
     d.fluff = "The Warden was built to hold a line, not to take one.\r\n"
@@ -105,8 +105,8 @@ Design Kestrel() {
     d.slots[LeftTorso] = {15, 15, 84, 84, 484, 10, 10, 20, 20, 21, 21, 0};
     d.slots[RightTorso] = {15, 15, 10, 10, 10, 10, 20, 20, 21, 21, 0, 0};
     d.slots[CenterTorso][10] = 70;
-    d.slots[CenterTorso][11] = 470 | Count(100);
-    d.slots[Head][3] = 52 | Rear;
+    d.slots[CenterTorso][11] = 470 | AmmoCount(100);
+    d.slots[Head][3] = 52 | kRearFlag;
     d.slots[LeftLeg][4] = 20;
     d.slots[RightLeg][4] = 21;
     d.fluff = "Fast and quick to refit, the Kestrel serves in the second line of "
@@ -146,8 +146,8 @@ Design Bulwark() {
     };
     d.slots = hmp_builder::QuadSlots();
     d.slots[RightTorso] = {65, 65, 65, 65, 65, 65, 65, 465, 465, 9, 9, 0};
-    d.slots[CenterTorso][10] = 65 | SplitBit;
-    d.slots[CenterTorso][11] = 65 | SplitBit;
+    d.slots[CenterTorso][10] = 65 | kSplitBit;
+    d.slots[CenterTorso][11] = 65 | kSplitBit;
     d.slots[LeftTorso] = {58, 58, 58, 9, 9, 9, 0, 0, 0, 0, 0, 0};
     d.slots[Head][3] = 57;
     d.slots[Head][5] = 57;

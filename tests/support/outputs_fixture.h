@@ -24,13 +24,12 @@
 
 namespace outputs_fixture {
 
+using hmp_builder::AmmoCount;
 using hmp_builder::Design;
+using hmp_builder::kRearFlag;
+using hmp_builder::kSplitBit;
 using hmp_builder::MakeWeapon;
 using hmp_builder::Weapon;
-
-constexpr SlotCode kRearFlag = 0x10000;
-constexpr SlotCode kSplitBit = 0x20000;
-constexpr SlotCode AmmoCount(unsigned rounds) { return rounds << 16; }
 
 // A 55-ton Inner Sphere biped in which every enumerated value has its text, with three
 // weapons and a few slots that show the rear flag, a split weapon and counted ammunition.
@@ -343,5 +342,9 @@ inline Design WithFluff(const std::string& fluff, const std::string& skipped = k
     design.fluff = fluff;
     return design;
 }
+
+// The Harrier's file with "Hello", a full stop, "World" and a CR LF pair that ends the
+// file as its fluff text: the echo and the TXT file get the lines Hello and World.
+inline std::string HelloWorldHmp() { return hmp_builder::BuildHmp(WithFluff("Hello.World\r\n")); }
 
 } // namespace outputs_fixture
