@@ -13,9 +13,9 @@ namespace {
 using hmp_builder::Design;
 constexpr auto W = hmp_builder::MakeWeapon;
 
-constexpr SlotCode kRear = 0x10000;     // a rear-facing weapon
-constexpr SlotCode kSplitBit = 0x20000; // the part of a split weapon in its second location
-constexpr SlotCode Count(unsigned rounds) { return rounds << 16; }
+using hmp_builder::AmmoCount;
+using hmp_builder::kRearFlag;
+using hmp_builder::kSplitBit;
 
 // Sentences with full stops and CR LF pairs, as a designer types them.
 const char* const kSentences[] = {
@@ -54,7 +54,7 @@ Design InnerSphereBiped(int index) {
     d.slots[RightArm] = {1, 2, 3, 4, 56, 10, 10, 10, 20, 20, 21, 21};
     d.slots[LeftTorso] = {98, 98, 98, 498, 498, 25, 11, 11, 21, 21, 20, 20};
     d.slots[RightTorso] = {105, 105, 505, 25, 11, 11, 10, 10, 10, 21, 21, 20};
-    d.slots[CenterTorso] = {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 57 | kRear, 20};
+    d.slots[CenterTorso] = {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 57 | kRearFlag, 20};
     d.slots[Head] = {12, 13, 14, 21, 13, 12, 0, 0, 0, 0, 0, 0};
     d.slots[LeftLeg] = {5, 6, 7, 8, 21, 20, 0, 0, 0, 0, 0, 0};
     d.slots[RightLeg] = {5, 6, 7, 8, 21, 20, 0, 0, 0, 0, 0, 0};
@@ -71,8 +71,8 @@ Design ClanOmnimech(int index) {
     d.slots[RightArm] = {1, 2, 3, 4, 51, 10, 10, 20, 21, 21, 0, 0};
     d.slots[LeftTorso] = {15, 15, 84, 84, 484, 10, 10, 20, 20, 21, 21, 0};
     d.slots[RightTorso] = {15, 15, 61, 10, 10, 10, 10, 20, 20, 21, 21, 0};
-    d.slots[CenterTorso] = {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 70, 470 | Count(100)};
-    d.slots[Head] = {12, 13, 14, 52 | kRear, 13, 12, 0, 0, 0, 0, 0, 0};
+    d.slots[CenterTorso] = {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 70, 470 | AmmoCount(100)};
+    d.slots[Head] = {12, 13, 14, 52 | kRearFlag, 13, 12, 0, 0, 0, 0, 0, 0};
     d.slots[LeftLeg] = {5, 6, 7, 8, 20, 21, 0, 0, 0, 0, 0, 0};
     d.slots[RightLeg] = {5, 6, 7, 8, 21, 20, 0, 0, 0, 0, 0, 0};
     return d;
