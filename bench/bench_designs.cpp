@@ -13,9 +13,6 @@ namespace {
 using hmp_builder::Design;
 constexpr auto W = hmp_builder::MakeWeapon;
 
-using hmp_builder::AmmoCount;
-using hmp_builder::kRearFlag;
-using hmp_builder::kSplitBit;
 
 // Sentences with full stops and CR LF pairs, as a designer types them.
 const char* const kSentences[] = {

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,11 +26,12 @@ std::FILE* StreamOf(const std::string& bytes) {
 // Every design kind of the benchmark: Inner Sphere biped, Clan omnimech, quad.
 constexpr int kDesignKinds = 3;
 
-MechDesign ReadQuietly(const std::string& hmp) {
+std::unique_ptr<MechDesign> ReadQuietly(const std::string& hmp) {
     std::FILE* in = StreamOf(hmp);
     std::FILE* trace = std::tmpfile();
-    MechDesign design{};
-    ReadDesign(in, design, trace);
+    auto design = std::make_unique<MechDesign>();
+    ByteReader reader{in};
+    ReadDesign(reader, *design, trace);
     std::fclose(trace);
     std::fclose(in);
     return design;
@@ -46,8 +46,9 @@ void BM_ReadDesignWithTrace(benchmark::State& state) {
     for (auto _ : state) {
         std::rewind(in);
         std::rewind(trace);
-        ReadDesign(in, *design, trace);
-        benchmark::DoNotOptimize(design->criticalSlots[95]);
+        ByteReader reader{in};
+        ReadDesign(reader, *design, trace);
+        benchmark::DoNotOptimize(design->criticalSlots[CenterTorso][11]);
     }
     std::fclose(trace);
     std::fclose(in);
@@ -55,51 +56,53 @@ void BM_ReadDesignWithTrace(benchmark::State& state) {
 BENCHMARK(BM_ReadDesignWithTrace)->DenseRange(0, kDesignKinds - 1);
 
 void BM_WriteMtf(benchmark::State& state) {
-    const MechDesign design =
+    const auto design =
         ReadQuietly(hmp_builder::BuildHmp(bench::BenchDesign(static_cast<int>(state.range(0)))));
     std::FILE* out = std::tmpfile();
     for (auto _ : state) {
         std::rewind(out);
-        WriteMtf(out, design);
+        WriteMtf(out, *design);
     }
     std::fclose(out);
 }
 BENCHMARK(BM_WriteMtf)->DenseRange(0, kDesignKinds - 1);
 
-// The fluff writer opens and closes its text file itself, as in a real batch. The
-// text file is the null device where there is one, so that the copy is measured and
-// not the disk; a temporary file elsewhere.
+// The copy of the fluff text into its file and onto the console. The text file is
+// the null device where there is one, so that the copy is measured and not the disk; a
+// temporary file elsewhere.
 void BM_WriteFluffText(benchmark::State& state) {
     const hmp_builder::Design source = bench::BenchDesign(0);
     const std::string hmp = hmp_builder::BuildHmp(source);
-    // The fluff section is the 9 bytes before the fluff text and the text itself.
-    const long fluffStart = static_cast<long>(hmp.size() - source.fluff.size() - 9);
-    const bool nullDevice = std::filesystem::exists("/dev/null");
-    const std::string txtName =
-        nullDevice ? "/dev/null"
-                   : (std::filesystem::temp_directory_path() / "vorlis-micro-bench.TXT").string();
+    const long fluffStart = static_cast<long>(hmp.size() - source.fluff.size());
+    std::FILE* txt = std::fopen("/dev/null", "w");
+    if (txt == nullptr) txt = std::tmpfile();
     std::FILE* in = StreamOf(hmp);
     std::FILE* console = std::tmpfile();
-    g_writeFluff = true;
     for (auto _ : state) {
         std::fseek(in, fluffStart, SEEK_SET);
         std::rewind(console);
-        WriteFluffText(in, static_cast<long>(hmp.size()), txtName, {}, FileConsole{console});
+        std::rewind(txt);
+        ByteReader reader{in};
+        ConsoleSink sink{console};
+        benchmark::DoNotOptimize(
+            WriteFluffText(reader, static_cast<long>(hmp.size()), txt, sink));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.fluff.size()));
     std::fclose(console);
     std::fclose(in);
-    if (!nullDevice) std::filesystem::remove(txtName);
+    std::fclose(txt);
 }
 BENCHMARK(BM_WriteFluffText);
 
 void BM_EquipmentNameOfEverySlot(benchmark::State& state) {
-    const MechDesign design =
+    const auto design =
         ReadQuietly(hmp_builder::BuildHmp(bench::BenchDesign(static_cast<int>(state.range(0)))));
     for (auto _ : state) {
-        for (SlotCode code : design.criticalSlots) {
-            std::string name = EquipmentName(code);
-            benchmark::DoNotOptimize(name.data());
+        for (const auto& slots : design->criticalSlots) {
+            for (SlotCode code : slots) {
+                std::string name = EquipmentName(code, design->techBase);
+                benchmark::DoNotOptimize(name.data());
+            }
         }
     }
     state.SetItemsProcessed(state.iterations() * 96);

@@ -10,7 +10,6 @@
 #include "platform/file_search.h"
 #include "platform/paths.h"
 #include "platform/program.h"
-#include "writers/write_fluff_text.h"
 
 namespace {
 
@@ -103,11 +102,11 @@ void ReportSearch(const InputList& list) {
 
 // Each list's word on standard error, then its files, each path built only when its
 // turn comes (by ConvertFile): a batch holds no more than the names.
-void ConvertBatch(const BatchInputs& batch) {
+void ConvertBatch(const BatchInputs& batch, const RunOptions& options) {
     for (const InputList& list : batch.lists) {
         ReportSearch(list);
         for (std::size_t file = list.begin; file < list.end; ++file)
-            ConvertFile(list.directory, batch.files[file].name);
+            ConvertFile(list.directory, batch.files[file].name, options);
     }
 }
 
@@ -126,7 +125,7 @@ CommandLine ParseArguments(int argc, char** argv) {
     commandLine.pieces.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "/t") == 0) {
-            g_writeFluff = true;
+            commandLine.options.writeFluff = true;
             continue;
         }
         if (!commandLine.pieces.empty()) commandLine.fileSpec += ' ';
@@ -168,7 +167,8 @@ int RunCommandLine(int argc, char** argv) {
         std::fprintf(console, "vorlis %s\n", VORLIS_VERSION);
     } else {
         try {
-            ConvertBatch(ListInputs(ParseArguments(argc, argv)));
+            const CommandLine commandLine = ParseArguments(argc, argv);
+            ConvertBatch(ListInputs(commandLine), commandLine.options);
         } catch (const std::bad_alloc&) {
             // Whatever was converted stays, and the file being converted has said
             // what became of it. Writing this line needs no memory.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_options.h"
 #include "platform/file_search.h"
 
 // The whole run: the usage screen without arguments or with a help word alone
@@ -14,8 +15,10 @@
 // `vorlis: out of memory` on standard error. Returns the exit status, which is always 0.
 int RunCommandLine(int argc, char** argv);
 
-// The non-switch arguments joined by single blanks (each "/t" sets g_writeFluff).
+// What the arguments ask for: the options ("/t" anywhere, any number of times) and the
+// other arguments, joined by single blanks into the filespec.
 struct CommandLine {
+    RunOptions options;
     std::string fileSpec;
     std::vector<const char*> pieces; // the non-switch arguments, in order: argv's own
 };
@@ -47,7 +50,7 @@ BatchInputs ListInputs(const CommandLine& commandLine);
 // the MTF file beside it. Reports what fails on the console and again on standard
 // error, and returns. Throws std::bad_alloc when memory runs out, after a failure line
 // for an MTF file that it leaves unfinished.
-void ConvertFile(const std::string& directory, const std::string& name);
+void ConvertFile(const std::string& directory, const std::string& name, const RunOptions& options);
 
 // The path with the last four characters of its file name replaced by `extension`
 // (".MTF" or ".TXT"); the directory part is kept whole.

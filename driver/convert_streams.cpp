@@ -1,39 +1,45 @@
 #include "driver/convert_streams.h"
 
+#include <memory>
 #include <new>
 
 #include "hmp/design_reader.h"
 #include "platform/errors.h"
-#include "writers/output_failures.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
 
 namespace {
 
+// The TXT file: opened once the design is read, unless it is a file in use or the
+// console's; reported where the echo would begin when it cannot be, and after the echo
+// when a write of it failed. Closed before anything that needs memory comes after it.
+void ConvertFluffText(ByteReader& in, const OpenedConversion& files) {
+    PassFluffHeader(in);
+    OutputFile txt = OpenOutput(files.txtName, files.inUse);
+    if (!txt.stream.IsOpen()) {
+        PutFailureLine(files.console, TextOpenFail, txt.error);
+        return;
+    }
+    int txtError = WriteFluffText(in, files.inputSize, txt.stream.get(), files.console);
+    if (!CloseAndCheck(txt.stream, txtError)) PutFailureLine(files.console, TextWriteFail, txtError);
+}
+
 void ConvertOpened(const OpenedConversion& files) {
-    const FileConsole& console = files.console;
-    MechDesign design{};
-    std::FILE* in = files.in.get();
-    ReadDesign(in, design, console.stream);
-    // The reader takes a failed read for the end of the file and goes on, and its
-    // later reads fail alike, so the last call's reason is the read's, unless a failed
-    // write to the console came after it.
-    const bool designReadFailed = std::ferror(in) != 0;
-    int readError = designReadFailed && std::ferror(console.stream) == 0 ? LastStreamError() : 0;
-    const FluffOutcome fluff =
-        WriteFluffText(in, files.inputSize, files.txtName, files.inUse, console);
+    ByteReader in{files.in.get()};
+    // Too large for every platform's stack, with the texts of its weapons.
+    const auto design = std::make_unique<MechDesign>();
+    ReadDesign(in, *design, files.console.stream);
+    if (files.options.writeFluff) ConvertFluffText(in, files);
     // The design and the fluff text may then lack what the file holds.
-    const bool readFailed = files.inputSize < 0 || fluff.inputFailed || std::ferror(in) != 0;
-    if (readError == 0) readError = fluff.inputError;
+    const bool readFailed = files.inputSize < 0 || in.failed;
     files.in.Close(); // read to its end: not held open while the MTF file is written
 
-    WriteMtf(files.mtf.get(), design);
+    WriteMtf(files.mtf.get(), *design);
     // A full disk must not pass for a finished file.
     int writeError = 0;
     const bool written = CloseAndCheck(files.mtf, writeError);
-    bool lineOpen = fluff.echoLineOpen;
-    if (readFailed) PutFailureLine(console, "Input File Read Fail", readError, lineOpen);
-    if (!written) PutFailureLine(console, "Output File Write Fail", writeError, lineOpen);
+    if (readFailed) PutFailureLine(files.console, InputReadFail, in.error);
+    if (!written) PutFailureLine(files.console, OutputWriteFail, writeError);
 }
 
 } // namespace
@@ -43,13 +49,28 @@ void ConvertStreams(const OpenedConversion& files) {
         ConvertOpened(files);
     } catch (const std::bad_alloc&) {
         // The conversion stopped where memory ran out, perhaps inside a line of the
-        // trace. An MTF file still open is unfinished (the TXT file is closed before
-        // anything that needs memory comes after its open): it must not pass for a
+        // trace. An MTF file still open is unfinished: it must not pass for a
         // converted design.
         if (files.mtf.IsOpen()) {
-            bool lineOpen = true;
-            PutFailureLine(files.console, "Output File Write Fail", 0, lineOpen);
+            files.console.lineOpen = true;
+            PutFailureLine(files.console, OutputWriteFail, 0);
         }
         throw;
     }
+}
+
+void PutFailureLine(ConsoleSink& console, FailureLine line, int error) {
+    if (console.lineOpen) std::fputc('\n', console.stream);
+    const char* text = FailureText(line);
+    std::fputs(text, console.stream);
+    std::fputc('\n', console.stream);
+    console.lineOpen = false;
+    if (console.errors == nullptr) return;
+    std::fflush(console.stream);
+    if (error == 0) {
+        std::fprintf(console.errors, "vorlis: \"%s\": %s\n", console.shownPath, text);
+        return;
+    }
+    std::fprintf(console.errors, "vorlis: \"%s\": %s: %s\n", console.shownPath, text,
+                 ErrorText(error).c_str());
 }

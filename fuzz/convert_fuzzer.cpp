@@ -15,7 +15,6 @@
 #include <sys/types.h>
 
 #include "driver/convert_streams.h"
-#include "writers/write_fluff_text.h"
 
 namespace {
 
@@ -44,7 +43,6 @@ std::FILE* console = nullptr; // the trace and the fluff echo, for the whole run
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     console = OpenSink();
-    g_writeFluff = true; // as with "/t": the fluff text is read and written as well
     return 0;
 }
 
@@ -61,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const std::string txtName = kNullDevice;
     // The null device: no regular file, so never one of the conversion's own.
-    ConvertStreams({in, inputSize, mtf, FileConsole{console}, txtName, {}});
+    // As with "/t": the fluff text is read and written as well.
+    static const RunOptions options{.writeFluff = true};
+    ConsoleSink sink{console};
+    ConvertStreams({in, inputSize, mtf, sink, options, txtName, {}});
     return 0;
 }

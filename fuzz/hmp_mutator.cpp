@@ -56,7 +56,7 @@ SlotCode SlotCodeFor(Random& random) {
     const SlotCode item = ItemCode(random);
     switch (Below(random, 5)) {
     case 0:
-        return item | 0x10000; // rear
+        return item | kRearFlag;
     case 1:
         return item | (static_cast<SlotCode>(1u + Below(random, 0x7FFFu)) << 17); // split
     case 2:

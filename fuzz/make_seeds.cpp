@@ -52,9 +52,9 @@ Design ClanOmni() {
     d.clanFactionFlags = {0xFF, 0xFF, 0xFF};
     d.weapons = {W(1, 69, 5, 10, "LB 20-X"), W(1, 52, 16, 0, "ER Medium Laser")};
     d.slots[RightTorso] = {69, 69, 69, 69, 69, 469, 0, 0, 0, 0, 0, 0};
-    d.slots[CenterTorso][10] = 69 | 0x20000;
+    d.slots[CenterTorso][10] = 69 | kSplitBit;
     d.slots[CenterTorso][11] = 470 | (200u << 16);
-    d.slots[Head][3] = 52 | 0x10000;
+    d.slots[Head][3] = 52 | kRearFlag;
     return d;
 }
 

@@ -6,85 +6,29 @@
 
 #include "hmp/byte_reader.h"
 #include "tables/code_tables.h"
-#include "tables/enum_text.h"
+#include "tables/value_texts.h"
 #include "tables/slot_section.h"
 
 namespace {
 
 constexpr std::uint8_t kDashByte = 0x97; // the code page's dash, stored in BF2 values
+constexpr std::size_t kFluffHeaderSize = 9; // the fluff section's start means nothing to us
 
-constexpr ValueText kDesignTypeLines[] = {
-    {DesignStandard, "Standard Design\n"},
-    {DesignModified, "Modified Design\n"},
-    {DesignCustom, "Custom Design\n"},
-};
-constexpr ValueText kTechBaseLines[] = {
-    {TechInnerSphere, "Inner Sphere\n"},
-    {TechClan, "Clan\n"},
-    {TechMixed, "Mixed\n"},
-};
-// The Omnimech configurations have no line of their own here.
-constexpr ValueText kConfigLines[] = {
-    {ConfigBiped, "Biped Type\n"},
-    {ConfigQuad, "Quad Type\n"},
-    {ConfigLam, "LAM Type\n"},
-    {ConfigArmless, "Armless Type\n"},
-};
-constexpr ValueText kStructureLines[] = {
-    {StructureStandard, "Standard Internal\n"},  {StructureEndoSteel, "Endo Steel\n"},
-    {StructureComposite, "Composite IS\n"},      {StructureReinforced, "Reinforced IS\n"},
-    {StructureUtilityMech, "Utility Mech IS\n"},
-};
-constexpr ValueText kEngineLines[] = {
-    {EngineFusion, "Fusion Engine\n"}, {EngineXl, "XL Engine\n"},
-    {EngineXxl, "XXL Engine\n"},       {EngineCompact, "Compact Engine\n"},
-    {EngineIce, "I.C.E. Engine\n"},
-};
-constexpr ValueText kArmorLines[] = {
-    {ArmorStandard, "Standard Armor\n"},        {ArmorFerroFibrous, "Ferro-Fibrous\n"},
-    {ArmorStealth, "Stealth Armor\n"},          {ArmorReactive, "Reactive Armor\n"},
-    {ArmorLaserReflec, "Laser Reflec Armor\n"}, {ArmorHardened, "Hardened Armor\n"},
-    {ArmorLightFf, "Light FF Armor\n"},         {ArmorHeavyFf, "Heavy FF Armor\n"},
-    {ArmorPatchwork, "Patchwork Armor\n"},
-};
-constexpr ValueText kMyomerLines[] = {
-    {MyomerStandard, "Standard Myomer\n"},
-    {MyomerTripleStrength, "Triple-Strength Myomer\n"},
-    {MyomerMasc, "MASC\n"},
-};
-
-// A conditional line: written only when the table has a text for the value.
-void TraceLineFor(std::FILE* trace, std::span<const ValueText> table, std::uint16_t value) {
-    if (const char* line = TextFor(table, value)) std::fputs(line, trace);
-}
-
-// Type 2 is a Compact sink for the Inner Sphere and a Laser sink for the Clans, and
-// nothing for any other tech base.
-const char* HeatSinkLine(std::uint16_t heatSinkType) {
-    switch (heatSinkType) {
-    case HeatSinkSingle:
-        return "Single Sinks\n";
-    case HeatSinkDouble:
-        return "Double Sinks\n";
-    case HeatSinkCompactOrLaser:
-        if (g_techBase == TechInnerSphere) return "Compact Sinks\n";
-        if (g_techBase == TechClan) return "Laser Sinks\n";
-        return nullptr;
-    default:
-        return nullptr;
-    }
+// A conditional line: written only when the value has a text in the trace.
+void PutTraceLine(std::FILE* trace, const ValueText* row) {
+    if (const char* text = TraceText(row)) std::fprintf(trace, "%s\n", text);
 }
 
 // A text of `length` stored bytes, of which the design keeps at most 255; the rest is
 // passed over so that the next field starts where the stored length puts it.
-void ReadText(std::FILE* in, std::uint16_t length, char (&text)[kMaxTextLength + 1]) {
+void ReadText(ByteReader& in, std::uint16_t length, char (&text)[kMaxTextLength + 1]) {
     const std::size_t kept = length < kMaxTextLength ? length : kMaxTextLength;
     ReadBytes(in, text, kept);
     text[kept] = '\0';
     Skip(in, length - kept);
 }
 
-void ReadNames(std::FILE* in, MechDesign& design, std::FILE* trace) {
+void ReadNames(ByteReader& in, MechDesign& design, std::FILE* trace) {
     const std::uint16_t mechNameLength = ReadU16(in);
     std::fprintf(trace, "Name Length: %i\n", mechNameLength);
     ReadText(in, mechNameLength, design.mechName);
@@ -97,7 +41,7 @@ void ReadNames(std::FILE* in, MechDesign& design, std::FILE* trace) {
 }
 
 // The block behind the model name: era, rules level, cost, the BF2 values and string.
-void ReadRulesEraCostAndBf2(std::FILE* in, MechDesign& design, std::FILE* trace) {
+void ReadRulesEraCostAndBf2(ByteReader& in, MechDesign& design, std::FILE* trace) {
     std::uint8_t block[34];
     ReadBytes(in, block, sizeof block);
     design.era = U16At(block + 0);
@@ -130,9 +74,8 @@ void ReadRulesEraCostAndBf2(std::FILE* in, MechDesign& design, std::FILE* trace)
     std::fprintf(trace, "BF2String: %s\n", design.bf2String);
 }
 
-void ReadChassis(std::FILE* in, MechDesign& design, std::FILE* trace) {
+void ReadChassis(ByteReader& in, MechDesign& design, std::FILE* trace) {
     design.techBase = ReadU16(in);
-    g_techBase = design.techBase; // every name from here on follows this design's list
     std::uint8_t block[18];
     ReadBytes(in, block, sizeof block);
     design.config = U16At(block + 0);
@@ -145,23 +88,23 @@ void ReadChassis(std::FILE* in, MechDesign& design, std::FILE* trace) {
     design.heatSinkType = U16At(block + 14);
     design.armorType = U16At(block + 16);
 
-    TraceLineFor(trace, kTechBaseLines, design.techBase);
-    TraceLineFor(trace, kConfigLines, design.config);
-    TraceLineFor(trace, kStructureLines, design.structureType);
+    PutTraceLine(trace, RowFor(kTechBaseTexts, design.techBase));
+    PutTraceLine(trace, RowFor(kConfigTexts, design.config));
+    PutTraceLine(trace, RowFor(kStructureTexts, design.structureType));
     std::fprintf(trace, "Engine Rating: %i\n", design.engineRating);
-    TraceLineFor(trace, kEngineLines, design.engineType);
+    PutTraceLine(trace, RowFor(kEngineTexts, design.engineType));
     std::fprintf(trace,
                  "WalkMP: %i\n"
                  "JumpMP: %i\n"
                  "Heatsinks: %i\n",
                  design.walkMP, design.jumpMP, design.heatSinkCount);
-    if (const char* line = HeatSinkLine(design.heatSinkType)) std::fputs(line, trace);
-    TraceLineFor(trace, kArmorLines, design.armorType);
+    PutTraceLine(trace, HeatSinkRow(design.heatSinkType, design.techBase));
+    PutTraceLine(trace, RowFor(kArmorTexts, design.armorType));
 }
 
 // Nine groups of three numbers: groups 1 to 8 hold a location's front armor in the
 // middle number, group 9 the three rear armor values.
-void ReadArmor(std::FILE* in, MechDesign& design, std::FILE* trace) {
+void ReadArmor(ByteReader& in, MechDesign& design, std::FILE* trace) {
     std::uint8_t block[54];
     ReadBytes(in, block, sizeof block);
     for (int location = 0; location < LocationCount; ++location)
@@ -176,66 +119,79 @@ void ReadArmor(std::FILE* in, MechDesign& design, std::FILE* trace) {
         design.rearArmor[RearRightTorso], design.rearArmor[RearCenterTorso]);
 }
 
-// Copies a weapon entry's text to the trace up to its first zero byte and passes
-// over all `length` bytes of it, holding no more than a small buffer at a time.
-void TraceEntryText(std::FILE* in, std::uint16_t length, std::FILE* trace) {
+// Copies a weapon entry's text to the trace up to its first zero byte, keeps up to
+// kMaxTextLength bytes of it in `kept` (when given), and passes over all `length`
+// bytes of it, holding no more than a small buffer at a time.
+void ReadEntryText(ByteReader& in, std::uint16_t length, char* kept, std::FILE* trace) {
     char chunk[1024];
+    std::size_t keptLength = 0;
     bool ended = false; // a zero byte has been met: the rest is not shown
     std::size_t left = length;
     while (left > 0 && !ended) {
         const std::size_t want = left < sizeof chunk ? left : sizeof chunk;
-        const std::size_t got = std::fread(chunk, 1, want, in);
+        const std::size_t got = ReadUpTo(in, chunk, want);
         const void* zero = std::memchr(chunk, '\0', got);
         const std::size_t shown = zero ? static_cast<const char*>(zero) - chunk : got;
         std::fwrite(chunk, 1, shown, trace);
+        if (kept != nullptr && keptLength < kMaxTextLength) {
+            const std::size_t room = kMaxTextLength - keptLength;
+            const std::size_t taken = shown < room ? shown : room;
+            std::memcpy(kept + keptLength, chunk, taken);
+            keptLength += taken;
+        }
         ended = zero != nullptr || got < want; // bytes past the end of the file are zero
         left -= got;
     }
+    if (kept != nullptr) kept[keptLength] = '\0';
     if (left > 0) Skip(in, left);
 }
 
 // Every entry the file claims is read (so the slot codes are found where the file
 // puts them) and traced; the design keeps the first kMaxWeapons of them.
-void ReadWeapons(std::FILE* in, MechDesign& design, std::FILE* trace) {
+void ReadWeapons(ByteReader& in, MechDesign& design, std::FILE* trace) {
     std::uint8_t block[4];
     ReadBytes(in, block, sizeof block);
     design.myomerType = U16At(block + 0);
     design.weaponCount = U16At(block + 2);
-    TraceLineFor(trace, kMyomerLines, design.myomerType);
+    PutTraceLine(trace, RowFor(kMyomerTexts, design.myomerType));
     std::fprintf(trace, "Number of Weapons: %i\n", design.weaponCount);
 
     for (int i = 0; i < design.weaponCount; ++i) {
         std::uint8_t fields[12];
         ReadBytes(in, fields, sizeof fields);
-        const WeaponEntry entry = {U16At(fields + 0), U16At(fields + 2), U16At(fields + 4),
-                                   U16At(fields + 6)};
-        const std::uint16_t extra = U16At(fields + 8); // shown, not kept
+        // Entries past the design's rows are read into a scratch entry, only for the trace.
+        WeaponEntry scratch;
+        WeaponEntry& entry = i < kMaxWeapons ? design.weapons[i] : scratch;
+        entry.count = U16At(fields + 0);
+        entry.typeCode = U16At(fields + 2);
+        entry.locationCode = U16At(fields + 4);
+        entry.ammo = U16At(fields + 6);
+        entry.extra = U16At(fields + 8);
         const std::uint16_t textLength = U16At(fields + 10);
-        if (i < kMaxWeapons) design.weapons[i] = entry;
 
         std::fprintf(trace, "Weapon #%i : %i %s %s Ammo:%i ?%i ", i, entry.count,
-                     EquipmentName(entry.typeCode).c_str(),
-                     LocationName(entry.locationCode).c_str(), entry.ammo, extra);
-        TraceEntryText(in, textLength, trace);
+                     EquipmentName(entry.typeCode, design.techBase).c_str(),
+                     LocationName(entry.locationCode).c_str(), entry.ammo, entry.extra);
+        ReadEntryText(in, textLength, i < kMaxWeapons ? entry.text : nullptr, trace);
         std::fputc('\n', trace);
     }
     std::fputs("\nCritical Slots:\n\n", trace);
 }
 
 // Eight blocks of twelve codes, in the file's location order.
-void ReadCriticalSlots(std::FILE* in, MechDesign& design, std::FILE* trace) {
+void ReadCriticalSlots(ByteReader& in, MechDesign& design, std::FILE* trace) {
     for (int location = 0; location < LocationCount; ++location) {
         std::uint8_t block[4 * kSlotsPerLocation];
         ReadBytes(in, block, sizeof block);
-        SlotCode* slots = SlotsOf(design, static_cast<Location>(location));
+        SlotCode(&slots)[kSlotsPerLocation] = design.criticalSlots[location];
         for (int slot = 0; slot < kSlotsPerLocation; ++slot) slots[slot] = U32At(block + 4 * slot);
-        PutSlotSection(trace, static_cast<Location>(location), slots);
+        PutSlotSection(trace, static_cast<Location>(location), slots, design.techBase);
     }
 }
 
 } // namespace
 
-void ReadDesign(std::FILE* in, MechDesign& design, std::FILE* trace) {
+void ReadDesign(ByteReader& in, MechDesign& design, std::FILE* trace) {
     ReadBytes(in, design.version, 5);
     design.version[5] = '\0';
     std::fprintf(trace, "Version: %s\n", design.version);
@@ -249,7 +205,7 @@ void ReadDesign(std::FILE* in, MechDesign& design, std::FILE* trace) {
     std::memcpy(design.isFactionFlags, header + 8, 3);
     // offset 16 is not used
     design.tonnage = U16At(header + 12);
-    TraceLineFor(trace, kDesignTypeLines, design.designType);
+    PutTraceLine(trace, RowFor(kDesignTypeTexts, design.designType));
     const std::uint8_t* clan = design.clanFactionFlags;
     const std::uint8_t* is = design.isFactionFlags;
     std::fprintf(trace,
@@ -267,3 +223,5 @@ void ReadDesign(std::FILE* in, MechDesign& design, std::FILE* trace) {
 
     std::fprintf(trace, "Tonnage:%i\n\n", design.tonnage);
 }
+
+void PassFluffHeader(ByteReader& in) { Skip(in, kFluffHeaderSize); }

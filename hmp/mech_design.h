@@ -1,4 +1,5 @@
-// The record that one HMP file is decoded into, and the values that outlive it.
+// The record that one HMP file is decoded into: everything that the trace shows and
+// the writers need, so that any output can be written from it alone.
 #pragma once
 
 #include <cstdint>
@@ -62,8 +63,16 @@ enum Location {
 };
 
 // A critical slot's code: item code in bits 0-15, rear flag in bit 16, ammunition
-// count in bits 16-23, split bits in bits 17-31.
+// count in bits 16-23, split bits in bits 17-31. Which of them count depends on the
+// item (tables/equipment_lists.h).
 using SlotCode = std::uint32_t;
+
+constexpr SlotCode kItemCodeBits = 0xFFFF;
+constexpr SlotCode kRearFlag = 0x10000;          // the slot holds a rear-facing weapon
+constexpr SlotCode kAmmoCountBits = 0xFF0000;    // rounds of ammunition, the rear flag included
+constexpr SlotCode kSplitBits = 0xFFFE0000;      // any of them: the part of a split weapon
+constexpr SlotCode kSplitBit = 0x20000;          // the one that a design usually sets
+constexpr SlotCode AmmoCount(unsigned rounds) { return rounds << 16; }
 
 constexpr int kSlotsPerLocation = 12;
 constexpr int kMaxWeapons = 256;    // rows the design keeps; a file may claim more
@@ -74,6 +83,10 @@ struct WeaponEntry {
     std::uint16_t typeCode;
     std::uint16_t locationCode;
     std::uint16_t ammo;
+    std::uint16_t extra; // the entry's fifth number, whose meaning is not known
+    // The entry's text up to its first zero byte, of which the design keeps at most 255
+    // bytes (the trace shows it whole).
+    char text[kMaxTextLength + 1];
 };
 
 struct MechDesign {
@@ -104,27 +117,12 @@ struct MechDesign {
     std::uint16_t myomerType;           // MyomerType
     std::uint16_t weaponCount;          // as stored; only the first kMaxWeapons rows are kept
     WeaponEntry weapons[kMaxWeapons];
-    // Twelve slots per location, the blocks in the order LA, LL, RA, RL, RT, LT, HD, CT
-    // (not the file's order). Address them through SlotsOf().
-    SlotCode criticalSlots[LocationCount * kSlotsPerLocation];
+    SlotCode criticalSlots[LocationCount][kSlotsPerLocation]; // by Location
 };
 
 // Index of the rear-armor entries in MechDesign::rearArmor.
 enum RearArmor { RearLeftTorso, RearRightTorso, RearCenterTorso };
 
-// Where each location's block of twelve starts in MechDesign::criticalSlots.
-constexpr int kSlotBlockOf[LocationCount] = {
-    /* LeftArm */ 0,     /* LeftTorso */ 60, /* LeftLeg */ 12, /* RightArm */ 24,
-    /* RightTorso */ 48, /* RightLeg */ 36,  /* Head */ 72,    /* CenterTorso */ 84,
-};
-
-inline SlotCode* SlotsOf(MechDesign& design, Location location) {
-    return design.criticalSlots + kSlotBlockOf[location];
-}
-inline const SlotCode* SlotsOf(const MechDesign& design, Location location) {
-    return design.criticalSlots + kSlotBlockOf[location];
-}
-
-// The tech base of the design being converted: set by ReadDesign as soon as it has
-// read it, and read by the equipment names, the trace and the MTF writer.
-extern std::uint16_t g_techBase;
+// The one rule on the tech base that every name follows: the Inner Sphere's names for
+// the Inner Sphere, the Clans' for every other value (Mixed included).
+constexpr bool IsInnerSphere(std::uint16_t techBase) { return techBase == TechInnerSphere; }

@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/errors.h"
+
 // Without memory for a buffer of its own the stream keeps the C runtime's: the stream
 // is taken either way, so that it is closed, and nothing is thrown.
 FileStream::FileStream(std::FILE* stream, std::size_t bufferSize) : stream_(stream) {
@@ -26,6 +28,20 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
 bool FileStream::Close() {
     if (stream_ == nullptr) return true;
     return std::fclose(std::exchange(stream_, nullptr)) == 0;
+}
+
+bool CloseAndCheck(FileStream& out, int& error) {
+    // A failed write leaves the stream's error indicator; with nothing called since,
+    // the reason is still the last one met.
+    const bool failedBefore = std::ferror(out.get()) != 0;
+    int reason = failedBefore ? LastStreamError() : 0;
+    const bool flushed = std::fflush(out.get()) == 0;
+    if (!flushed) reason = LastStreamError();
+    const bool closed = out.Close();
+    if (!closed && flushed && !failedBefore) reason = LastStreamError();
+    const bool written = !failedBefore && flushed && closed;
+    if (!written && error == 0) error = reason;
+    return written;
 }
 
 bool MayWriteOver(const FileIdentity& opened, const FilesInUse& inUse, bool& isInput) {

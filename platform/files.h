@@ -43,6 +43,13 @@ private:
     std::unique_ptr<char[]> buffer_;
 };
 
+// Flushes and closes `out` (an open stream). Returns whether everything written to it
+// reached the file; when not, and `error` is still 0, `error` becomes the system's
+// reason (platform/errors.h) as the failed call gave it, 0 for none. The last flush is
+// made and checked before the close, since some C runtimes report its failure only to
+// fflush, and the stream's error indicator covers the writes before it.
+bool CloseAndCheck(FileStream& out, int& error);
+
 // An input open for binary reading, with what was learnt of it when it was opened.
 struct InputFile {
     FileStream stream; // not open when the input could not be opened

@@ -5,11 +5,19 @@
 #include <cstdint>
 #include <string>
 
-// The item name of a critical slot's code or of a weapons-list type code (widened
-// with zeros), from the Inner Sphere list when g_techBase is 0, else the Clan list.
-std::string EquipmentName(std::uint32_t code);
+#include "hmp/mech_design.h"
 
-// The name of a weapon's mounting location.
+// The item name of a critical slot's code or of a weapons-list type code (widened
+// with zeros), from the Inner Sphere list or the Clan list as the design's tech base
+// says (IsInnerSphere).
+std::string EquipmentName(SlotCode code, std::uint16_t techBase);
+
+// The name of a location ("Left Arm"), which its slot list's heading and its weapons'
+// mounting locations show.
+const char* NameOfLocation(Location location);
+
+// The name of a weapon's mounting location: a location's own for codes 1 to 8 (the
+// file's location order), with " (R)" for a rear mount (its front code plus 8).
 std::string LocationName(std::uint16_t code);
 
 // The names of the factions whose bits are set, bytes in the order they are stored.

@@ -2,15 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hmp/mech_design.h"
 #include "tables/code_tables.h"
 #include "tables/equipment_lists.h"
 
 namespace {
-
-constexpr std::uint32_t kRearFlag = 0x10000;     // bit 16
-constexpr std::uint32_t kCountMask = 0xFF0000;   // bits 16-23, the rear flag included
-constexpr std::uint32_t kSplitBits = 0xFFFE0000; // bits 17-31
 
 // Every code of both lists lies below this bound (a code beyond it fails the build
 // in at()), so a row is found by indexing with the item code, not by a search.
@@ -50,12 +45,12 @@ std::string RearName(const char* name, bool rear) { return rear ? Suffixed(name,
 
 } // namespace
 
-std::string EquipmentName(std::uint32_t code) {
+std::string EquipmentName(SlotCode code, std::uint16_t techBase) {
     const bool rear = (code & kRearFlag) != 0;
-    const std::uint32_t reduced = code & ~kRearFlag;
-    const auto item = static_cast<std::uint16_t>(reduced & 0xFFFF);
+    const SlotCode reduced = code & ~kRearFlag;
+    const auto item = static_cast<std::uint16_t>(reduced & kItemCodeBits);
     char number[32];
-    const EquipmentRow* row = FindRow(g_techBase == TechInnerSphere, item);
+    const EquipmentRow* row = FindRow(IsInnerSphere(techBase), item);
     if (row == nullptr) {
         std::snprintf(number, sizeof number, "UnknownWeaponType(0x%x)",
                       static_cast<unsigned>(reduced));
@@ -68,10 +63,9 @@ std::string EquipmentName(std::uint32_t code) {
         return RearName((code & kSplitBits) != 0 ? row->splitName : row->name, rear);
     case ItemCountedAmmo:
         std::snprintf(number, sizeof number, " (%u)",
-                      static_cast<unsigned>((code & kCountMask) >> 16));
+                      static_cast<unsigned>((code & kAmmoCountBits) >> 16));
         return Suffixed(row->name, number);
     case ItemPlain:
-    case ItemAmmo:
         break;
     }
     return row->name;

@@ -1,53 +1,33 @@
-#include <algorithm>
-#include <cstddef>
 #include <cstdio>
-#include <iterator>
 
 #include "tables/code_tables.h"
 
 namespace {
 
-struct LocationRow {
-    std::uint16_t code;
-    const char* name;
+// In the file's location order.
+constexpr const char* kLocationNames[LocationCount] = {
+    "Left Arm",  "Left Torso", "Left Leg", "Right Arm",
+    "Right Torso", "Right Leg", "Head",    "Center Torso",
 };
 
-// Front mounts 1-8 in the file's location order; a rear mount is its front code plus 8.
-// The arms have no rear mount, so 9 and 12 are missing.
-// clang-format off
-constexpr LocationRow kLocations[] = {
-    {1, "Left Arm"},
-    {2, "Left Torso"},
-    {3, "Left Leg"},
-    {4, "Right Arm"},
-    {5, "Right Torso"},
-    {6, "Right Leg"},
-    {7, "Head"},
-    {8, "Center Torso"},
-    {10, "Left Torso (R)"},
-    {11, "Left Leg (R)"},
-    {13, "Right Torso (R)"},
-    {14, "Right Leg (R)"},
-    {15, "Head (R)"},
-    {16, "Center Torso (R)"},
-};
-// clang-format on
+constexpr std::uint16_t kFirstFrontCode = 1; // Left Arm
+constexpr std::uint16_t kRearCodeOffset = 8; // a rear mount's code is its front code plus 8
 
-constexpr bool IsStrictlyAscending() {
-    for (std::size_t i = 1; i < std::size(kLocations); ++i) {
-        if (kLocations[i - 1].code >= kLocations[i].code) return false;
-    }
-    return true;
+// The arms have no rear mount, so codes 9 and 12 name nothing.
+constexpr bool HasRearMount(Location location) {
+    return location != LeftArm && location != RightArm;
 }
-static_assert(IsStrictlyAscending(), "LocationName searches the rows by halves");
 
 } // namespace
 
+const char* NameOfLocation(Location location) { return kLocationNames[location]; }
+
 std::string LocationName(std::uint16_t code) {
-    const auto row = std::lower_bound(
-        std::begin(kLocations), std::end(kLocations), code,
-        [](const LocationRow& entry, std::uint16_t wanted) { return entry.code < wanted; });
-    if (row != std::end(kLocations) && row->code == code) return row->name;
+    const int front = code - kFirstFrontCode;
+    if (front >= 0 && front < LocationCount) return kLocationNames[front];
+    const int rear = front - kRearCodeOffset;
+    if (rear >= 0 && rear < LocationCount && HasRearMount(static_cast<Location>(rear)))
+        return std::string(kLocationNames[rear]) + " (R)";
     char text[32];
     std::snprintf(text, sizeof text, "UnknownWeaponLoc(0x%x)", static_cast<unsigned>(code));
     return text;

@@ -4,21 +4,13 @@
 
 #include "tables/code_tables.h"
 
-namespace {
-
-// The heading of a location's list, in the file's location order.
-constexpr const char* kLocationHeading[LocationCount] = {
-    "Left Arm:\n",    "Left Torso:\n", "Left Leg:\n", "Right Arm:\n",
-    "Right Torso:\n", "Right Leg:\n",  "Head:\n",     "Center Torso:\n",
-};
-
-} // namespace
-
-void PutSlotSection(std::FILE* out, Location location, const SlotCode* slots) {
-    std::string lines = kLocationHeading[location];
+void PutSlotSection(std::FILE* out, Location location, const SlotCode (&slots)[kSlotsPerLocation],
+                    std::uint16_t techBase) {
+    std::string lines = NameOfLocation(location);
     lines.reserve(512); // twelve names of ordinary length without growing again
-    for (int slot = 0; slot < kSlotsPerLocation; ++slot) {
-        lines += EquipmentName(slots[slot]);
+    lines += ":\n";
+    for (SlotCode slot : slots) {
+        lines += EquipmentName(slot, techBase);
         lines += '\n';
     }
     lines += '\n';

@@ -49,7 +49,8 @@ Reading ReadFromFile(const std::string& bytes) {
         ADD_FAILURE() << "cannot open the input or the trace file";
         return reading;
     }
-    ReadDesign(in, reading.design, trace);
+    ByteReader reader{in};
+    ReadDesign(reader, reading.design, trace);
     reading.endPosition = std::ftell(in);
     std::fclose(in);
     std::fclose(trace);
@@ -212,7 +213,6 @@ TEST(LargeClaims, Bf2LengthOf0InAShortFileClaims65520Bytes) {
     EXPECT_EQ(r.endPosition, static_cast<long>(bytes.size()));
     EXPECT_EQ(r.design.era, 3050) << "read before the string";
     EXPECT_EQ(r.design.techBase, TechInnerSphere);
-    EXPECT_EQ(g_techBase, TechInnerSphere);
     EXPECT_EQ(r.design.weaponCount, 0);
 
     // The string is printed up to its first zero byte: the stored tech base 01 00.
@@ -303,8 +303,8 @@ void ExpectMarkedFieldsFound(const MechDesign& design) {
     EXPECT_EQ(design.armor[CenterTorso], 18);
     EXPECT_EQ(design.weaponCount, 1);
     EXPECT_EQ(design.weapons[0].locationCode, 8);
-    EXPECT_EQ(SlotsOf(design, LeftArm)[0], 5u) << "a quad's front leg starts with the hip";
-    EXPECT_EQ(SlotsOf(design, CenterTorso)[3], 16u);
+    EXPECT_EQ(design.criticalSlots[LeftArm][0], 5u) << "a quad's front leg starts with the hip";
+    EXPECT_EQ(design.criticalSlots[CenterTorso][3], 16u);
 }
 
 // The fluff text "End.\r\n": the full stop and the CR (with the LF) each end a line.
@@ -408,9 +408,9 @@ TEST(LargeClaims, ARealWeaponCountOf65535ReadsEveryEntryAndKeeps256) {
         EXPECT_EQ(row.ammo, i);
     }
     // The slot codes are found behind the last entry's text.
-    EXPECT_EQ(SlotsOf(r.design, LeftArm)[0], 1u);
-    EXPECT_EQ(SlotsOf(r.design, CenterTorso)[9], 15u);
-    EXPECT_EQ(SlotsOf(r.design, Head)[2], 14u);
+    EXPECT_EQ(r.design.criticalSlots[LeftArm][0], 1u);
+    EXPECT_EQ(r.design.criticalSlots[CenterTorso][9], 15u);
+    EXPECT_EQ(r.design.criticalSlots[Head][2], 14u);
     EXPECT_EQ(r.endPosition, static_cast<long>(bytes.size() - kFluffHeader - d.fluff.size()));
 
     std::string weaponLines;

@@ -35,7 +35,8 @@ TEST(Outputs, ReaderWritesTheTraceToTheStreamGiven) {
     ASSERT_NE(in, nullptr);
     ASSERT_NE(trace, nullptr);
     MechDesign design{};
-    ReadDesign(in, design, trace);
+    ByteReader reader{in};
+    ReadDesign(reader, design, trace);
     std::fclose(in);
     EXPECT_EQ(test_files::ContentOf(trace), HarrierTrace());
     std::fclose(trace);
@@ -48,7 +49,6 @@ TEST(Outputs, MtfWriterWritesTheRecordToTheStreamGiven) {
     std::strcpy(design.mechName, "Zero");
     std::strcpy(design.modelName, "Z-0");
     design.weaponCount = 300;
-    g_techBase = TechInnerSphere;
     std::string expected = R"(Version:1.0
 Zero
 Z-0

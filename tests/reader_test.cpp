@@ -31,7 +31,8 @@ Decoded Decode(const std::string& bytes) {
     Decoded result{};
     std::FILE* in = StreamOf(bytes);
     std::FILE* trace = std::tmpfile();
-    ReadDesign(in, result.design, trace);
+    ByteReader reader{in};
+    ReadDesign(reader, result.design, trace);
     result.endPosition = std::ftell(in);
     result.trace = ContentOf(trace);
     std::fclose(trace);
@@ -94,7 +95,7 @@ TEST(ReadDesign, WorkedExampleOffsets) {
     EXPECT_STREQ(r.design.modelName, "Fghijkl");
     EXPECT_EQ(r.design.era, 3051);
     EXPECT_EQ(r.design.techBase, TechClan);
-    EXPECT_EQ(r.design.criticalSlots[0], 0x0001u);
+    EXPECT_EQ(r.design.criticalSlots[LeftArm][0], 0x0001u);
 }
 
 TEST(ReadDesign, FillsEveryField) {
@@ -123,24 +124,17 @@ TEST(ReadDesign, FillsEveryField) {
     EXPECT_EQ(m.rearArmor[RearCenterTorso], 203);
     EXPECT_EQ(m.myomerType, MyomerMasc);
     EXPECT_EQ(m.weaponCount, 0);
-    EXPECT_EQ(g_techBase, TechClan) << "set from the design's tech base";
 }
 
-TEST(ReadDesign, SlotBlocksGoToTheirLocationsElements) {
-    // The file lists LA, LT, LL, RA, RT, RL, HD, CT; the array keeps LA, LL, RA, RL, RT,
-    // LT, HD, CT. So the file's second block (the Left Torso, 0x1001...) fills 60 to 71.
+TEST(ReadDesign, SlotBlocksGoToTheirLocations) {
+    // The file lists LA, LT, LL, RA, RT, RL, HD, CT, the order of Location: the worked
+    // example's block of a location holds 0x1000 times its place, plus the slot's number.
     const Decoded r = Decode(BuildHmp(WorkedExample()));
-    const struct {
-        Location location;
-        int firstElement;
-    } cases[] = {{LeftArm, 0},     {LeftLeg, 12},   {RightArm, 24}, {RightLeg, 36},
-                 {RightTorso, 48}, {LeftTorso, 60}, {Head, 72},     {CenterTorso, 84}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.firstElement);
+    for (int location = 0; location < LocationCount; ++location) {
+        SCOPED_TRACE(location);
         for (int slot = 0; slot < kSlotsPerLocation; ++slot) {
-            const SlotCode expected = static_cast<SlotCode>(0x1000 * c.location + slot + 1);
-            EXPECT_EQ(r.design.criticalSlots[c.firstElement + slot], expected);
-            EXPECT_EQ(SlotsOf(r.design, c.location)[slot], expected);
+            const SlotCode expected = static_cast<SlotCode>(0x1000 * location + slot + 1);
+            EXPECT_EQ(r.design.criticalSlots[location][slot], expected);
         }
     }
 }
@@ -201,7 +195,7 @@ TEST(ReadDesign, LongTextsKeep255BytesAndReadOnWhereTheLengthSays) {
     EXPECT_EQ(std::string(r.design.bf2String), std::string(255, 'B'));
     EXPECT_EQ(r.design.era, 3051) << "the block behind the model name is found";
     EXPECT_EQ(r.design.techBase, TechClan) << "the block behind the BF2 string is found";
-    EXPECT_EQ(r.design.criticalSlots[95], 0x700Cu);
+    EXPECT_EQ(r.design.criticalSlots[CenterTorso][11], 0x700Cu);
     EXPECT_NE(r.trace.find("Name Length: 300\n"), std::string::npos);
 }
 
@@ -228,8 +222,8 @@ TEST(ReadDesign, MoreThan256WeaponsAreAllReadAndTheFirst256Kept) {
     EXPECT_EQ(r.design.weapons[0].count, 1);
     EXPECT_EQ(r.design.weapons[255].count, 256);
     EXPECT_EQ(r.design.weapons[255].ammo, 255);
-    EXPECT_EQ(r.design.criticalSlots[0], 0x0001u) << "slot codes follow the 300th entry";
-    EXPECT_EQ(r.design.criticalSlots[95], 0x700Cu);
+    EXPECT_EQ(r.design.criticalSlots[LeftArm][0], 0x0001u) << "slot codes follow the 300th entry";
+    EXPECT_EQ(r.design.criticalSlots[CenterTorso][11], 0x700Cu);
     EXPECT_NE(r.trace.find("Weapon #299 : 300 "), std::string::npos);
 }
 
@@ -270,12 +264,12 @@ TEST(ReadDesign, MissingBytesReadAsZero) {
     Decoded r = Decode(whole.substr(0, 18));
     EXPECT_EQ(r.design.tonnage, 0x55);
     EXPECT_EQ(r.design.mechName[0], '\0');
-    EXPECT_EQ(r.design.criticalSlots[95], 0u);
+    EXPECT_EQ(r.design.criticalSlots[CenterTorso][11], 0u);
     // Cut inside the slot codes: those before the cut are kept, the rest are zero.
     r = Decode(whole.substr(0, 161 + 4 * 13));
-    EXPECT_EQ(r.design.criticalSlots[0], 0x0001u);
-    EXPECT_EQ(SlotsOf(r.design, LeftTorso)[0], 0x1001u);
-    EXPECT_EQ(SlotsOf(r.design, LeftTorso)[1], 0u);
+    EXPECT_EQ(r.design.criticalSlots[LeftArm][0], 0x0001u);
+    EXPECT_EQ(r.design.criticalSlots[LeftTorso][0], 0x1001u);
+    EXPECT_EQ(r.design.criticalSlots[LeftTorso][1], 0u);
     EXPECT_EQ(r.endPosition, 161 + 4 * 13) << "never moves past the end of the file";
 }
 
@@ -300,7 +294,8 @@ TEST(ReadDesign, EveryPrefixOfAnExampleDecodes) {
         SCOPED_TRACE(size);
         MechDesign design{};
         std::FILE* in = StreamOf(whole.substr(0, size));
-        ReadDesign(in, design, sink);
+        ByteReader reader{in};
+        ReadDesign(reader, design, sink);
         EXPECT_LE(std::ftell(in), static_cast<long>(size));
         std::fclose(in);
         WriteMtf(sink, design);

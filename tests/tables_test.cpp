@@ -24,14 +24,6 @@ constexpr std::uint16_t kInnerSphere = TechInnerSphere;
 constexpr std::uint16_t kClan = TechClan;
 constexpr std::uint16_t kMixed = TechMixed;
 
-// Every test may change the tech base; each puts the old value back.
-class CodeTablesTest : public ::testing::Test {
-protected:
-    void TearDown() override { g_techBase = savedTechBase_; }
-
-private:
-    std::uint16_t savedTechBase_ = g_techBase;
-};
 
 struct EquipmentCase {
     std::uint32_t code;
@@ -40,7 +32,7 @@ struct EquipmentCase {
 };
 
 // The rules: flag bits against the five kinds, the choice of list and the fallback.
-TEST_F(CodeTablesTest, EquipmentNameAppliesTheFlagBitsByKind) {
+TEST(CodeTables, EquipmentNameAppliesTheFlagBitsByKind) {
     const EquipmentCase cases[] = {
         // Plain items ignore every flag bit.
         {0x00000000, kInnerSphere, "-Empty-"},
@@ -109,13 +101,12 @@ TEST_F(CodeTablesTest, EquipmentNameAppliesTheFlagBitsByKind) {
     for (const EquipmentCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code 0x" << std::hex << c.code << ", tech base "
                                           << std::dec << c.techBase);
-        g_techBase = c.techBase;
-        EXPECT_EQ(EquipmentName(c.code), c.expected);
+        EXPECT_EQ(EquipmentName(c.code, c.techBase), c.expected);
     }
 }
 
 // Names that differ between the lists, look alike, or stand under two codes.
-TEST_F(CodeTablesTest, EquipmentNameSpotChecks) {
+TEST(CodeTables, EquipmentNameSpotChecks) {
     const EquipmentCase cases[] = {
         {20, kInnerSphere, "Endo-Steel"},
         {20, kClan, "Endo Steel"},
@@ -197,18 +188,27 @@ TEST_F(CodeTablesTest, EquipmentNameSpotChecks) {
     };
     for (const EquipmentCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << c.code << ", tech base " << c.techBase);
-        g_techBase = c.techBase;
-        EXPECT_EQ(EquipmentName(c.code), c.expected);
+        EXPECT_EQ(EquipmentName(c.code, c.techBase), c.expected);
     }
 }
+
+// Both lists number their ammunition from this code on, and nothing else.
+constexpr std::uint16_t kFirstAmmunitionCode = 462;
 
 struct KindCounts {
     int plain, weapons, splitWeapons, ammunition, countedAmmunition;
 };
 
+// Ammunition is told by its code, since most of it is named as plainly as the
+// structural items are.
 KindCounts CountKinds(std::span<const EquipmentRow> rows) {
     KindCounts counts{};
     for (const EquipmentRow& row : rows) {
+        if (row.code >= kFirstAmmunitionCode) {
+            ++counts.ammunition;
+            if (row.kind == ItemCountedAmmo) ++counts.countedAmmunition;
+            continue;
+        }
         switch (row.kind) {
         case ItemPlain:
             ++counts.plain;
@@ -220,10 +220,7 @@ KindCounts CountKinds(std::span<const EquipmentRow> rows) {
             ++counts.weapons;
             break;
         case ItemCountedAmmo:
-            ++counts.countedAmmunition;
-            [[fallthrough]];
-        case ItemAmmo:
-            ++counts.ammunition;
+            ADD_FAILURE() << "counted ammunition below the ammunition codes: " << row.code;
             break;
         }
     }
@@ -292,7 +289,7 @@ TEST(EquipmentListsTest, RowsAreWellFormed) {
             } else {
                 EXPECT_EQ(row.splitName, nullptr);
             }
-            if (row.kind != ItemPlain) {
+            if (row.kind != ItemPlain || row.code >= kFirstAmmunitionCode) {
                 EXPECT_EQ(std::string(row.name).substr(0, 2), c.prefix);
             }
             EXPECT_NE(row.code, 19);
@@ -303,67 +300,61 @@ TEST(EquipmentListsTest, RowsAreWellFormed) {
 
 struct LocationCase {
     std::uint16_t code;
-    std::uint16_t techBase;
     const char* expected;
 };
 
-TEST_F(CodeTablesTest, LocationNameNamesTheFourteenMounts) {
+TEST(CodeTables, LocationNameNamesTheFourteenMounts) {
     const LocationCase cases[] = {
-        {1, kInnerSphere, "Left Arm"},
-        {2, kInnerSphere, "Left Torso"},
-        {3, kInnerSphere, "Left Leg"},
-        {4, kInnerSphere, "Right Arm"},
-        {5, kInnerSphere, "Right Torso"},
-        {6, kInnerSphere, "Right Leg"},
-        {7, kInnerSphere, "Head"},
-        {8, kInnerSphere, "Center Torso"},
-        {10, kInnerSphere, "Left Torso (R)"},
-        {11, kInnerSphere, "Left Leg (R)"},
-        {13, kInnerSphere, "Right Torso (R)"},
-        {14, kInnerSphere, "Right Leg (R)"},
-        {15, kInnerSphere, "Head (R)"},
-        {16, kInnerSphere, "Center Torso (R)"},
+        {1, "Left Arm"},
+        {2, "Left Torso"},
+        {3, "Left Leg"},
+        {4, "Right Arm"},
+        {5, "Right Torso"},
+        {6, "Right Leg"},
+        {7, "Head"},
+        {8, "Center Torso"},
+        {10, "Left Torso (R)"},
+        {11, "Left Leg (R)"},
+        {13, "Right Torso (R)"},
+        {14, "Right Leg (R)"},
+        {15, "Head (R)"},
+        {16, "Center Torso (R)"},
         // The tech base changes nothing.
-        {10, kClan, "Left Torso (R)"},
-        {8, kMixed, "Center Torso"},
         // No rear arms, nothing at 0 or above 16, and no bits are masked off.
-        {0, kInnerSphere, "UnknownWeaponLoc(0x0)"},
-        {9, kInnerSphere, "UnknownWeaponLoc(0x9)"},
-        {12, kClan, "UnknownWeaponLoc(0xc)"},
-        {17, kInnerSphere, "UnknownWeaponLoc(0x11)"},
-        {24, kInnerSphere, "UnknownWeaponLoc(0x18)"},
-        {0x0101, kInnerSphere, "UnknownWeaponLoc(0x101)"},
-        {0x8002, kClan, "UnknownWeaponLoc(0x8002)"},
-        {65535, kInnerSphere, "UnknownWeaponLoc(0xffff)"},
+        {0, "UnknownWeaponLoc(0x0)"},
+        {9, "UnknownWeaponLoc(0x9)"},
+        {12, "UnknownWeaponLoc(0xc)"},
+        {17, "UnknownWeaponLoc(0x11)"},
+        {24, "UnknownWeaponLoc(0x18)"},
+        {0x0101, "UnknownWeaponLoc(0x101)"},
+        {0x8002, "UnknownWeaponLoc(0x8002)"},
+        {65535, "UnknownWeaponLoc(0xffff)"},
     };
     for (const LocationCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "code " << c.code << ", tech base " << c.techBase);
-        g_techBase = c.techBase;
+        SCOPED_TRACE(::testing::Message() << "code " << c.code);
         EXPECT_EQ(LocationName(c.code), c.expected);
     }
 }
 
 struct FactionCase {
     std::uint8_t byte1, byte2, byte3;
-    std::uint16_t techBase;
     const char* expected;
 };
 
-TEST_F(CodeTablesTest, InnerSphereFactionsAppendsTheNamesOfTheSetBits) {
+TEST(CodeTables, InnerSphereFactionsAppendsTheNamesOfTheSetBits) {
     const FactionCase cases[] = {
-        {0x00, 0x00, 0x00, kInnerSphere, ""},
-        {0x01, 0x00, 0x00, kInnerSphere, "Davion "},
-        {0x01, 0x00, 0x00, kClan, "Davion "},
-        {0x48, 0x00, 0x00, kInnerSphere, "FRR St.Ives "},
-        {0x00, 0x20, 0x00, kInnerSphere, "Merc "},
-        {0x80, 0x01, 0x01, kInnerSphere, "Canopus Outworlds User1 "},
-        {0x00, 0x00, 0x18, kInnerSphere, "OldLeague NewLeague "},
-        {0x00, 0x00, 0x20, kInnerSphere, "Marian"},
-        {0x00, 0x00, 0x21, kInnerSphere, "User1 Marian"},
+        {0x00, 0x00, 0x00, ""},
+        {0x01, 0x00, 0x00, "Davion "},
+        {0x48, 0x00, 0x00, "FRR St.Ives "},
+        {0x00, 0x20, 0x00, "Merc "},
+        {0x80, 0x01, 0x01, "Canopus Outworlds User1 "},
+        {0x00, 0x00, 0x18, "OldLeague NewLeague "},
+        {0x00, 0x00, 0x20, "Marian"},
+        {0x00, 0x00, 0x21, "User1 Marian"},
         // Bits 0x40 and 0x80 of byte 3 name nothing.
-        {0x00, 0x00, 0xC0, kInnerSphere, ""},
-        {0x00, 0x00, 0xE0, kMixed, "Marian"},
-        {0xFF, 0xFF, 0xFF, kInnerSphere,
+        {0x00, 0x00, 0xC0, ""},
+        {0x00, 0x00, 0xE0, "Marian"},
+        {0xFF, 0xFF, 0xFF,
          "Davion Steiner Draconis FRR Liao Marik St.Ives Canopus Outworlds Taurian "
          "Periphery Bandit Comstar Merc Blake Dragoons User1 User2 Chaos OldLeague "
          "NewLeague Marian"},
@@ -371,24 +362,21 @@ TEST_F(CodeTablesTest, InnerSphereFactionsAppendsTheNamesOfTheSetBits) {
     for (const FactionCase& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "bytes " << std::hex << int{c.byte1} << " " << int{c.byte2} << " "
-                     << int{c.byte3} << ", tech base " << std::dec << c.techBase);
-        g_techBase = c.techBase;
+                     << int{c.byte3});
         EXPECT_EQ(InnerSphereFactions(c.byte1, c.byte2, c.byte3), c.expected);
     }
 }
 
-TEST_F(CodeTablesTest, ClanFactionsAppendsTheNamesOfTheSetBits) {
+TEST(CodeTables, ClanFactionsAppendsTheNamesOfTheSetBits) {
     const FactionCase cases[] = {
-        {0x00, 0x00, 0x00, kClan, ""},
-        {0x01, 0x00, 0x00, kClan, "Spirit "},
-        {0x01, 0x00, 0x00, kInnerSphere, "Spirit "},
-        {0x00, 0x20, 0x00, kClan, "WolfExile "},
-        {0x00, 0x00, 0x30, kClan, "Wolf Wolverine "},
-        {0x80, 0x01, 0x01, kClan, "Scorpion Horses Raven "},
-        {0x00, 0x00, 0x21, kClan, "Raven Wolverine "},
-        {0x00, 0x00, 0xC0, kClan, "User1 User2 "},
-        {0x00, 0x00, 0xC0, kMixed, "User1 User2 "},
-        {0xFF, 0xFF, 0xFF, kClan,
+        {0x00, 0x00, 0x00, ""},
+        {0x01, 0x00, 0x00, "Spirit "},
+        {0x00, 0x20, 0x00, "WolfExile "},
+        {0x00, 0x00, 0x30, "Wolf Wolverine "},
+        {0x80, 0x01, 0x01, "Scorpion Horses Raven "},
+        {0x00, 0x00, 0x21, "Raven Wolverine "},
+        {0x00, 0x00, 0xC0, "User1 User2 "},
+        {0xFF, 0xFF, 0xFF,
          "Spirit Burrock Cobra Coyote Shark Mandrill Bear Scorpion Horses Hellion Falcon "
          "Mongoose Cat WolfExile Fox Jaguar Raven Adder Viper Widowmaker Wolf Wolverine "
          "User1 User2 "},
@@ -396,8 +384,7 @@ TEST_F(CodeTablesTest, ClanFactionsAppendsTheNamesOfTheSetBits) {
     for (const FactionCase& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "bytes " << std::hex << int{c.byte1} << " " << int{c.byte2} << " "
-                     << int{c.byte3} << ", tech base " << std::dec << c.techBase);
-        g_techBase = c.techBase;
+                     << int{c.byte3});
         EXPECT_EQ(ClanFactions(c.byte1, c.byte2, c.byte3), c.expected);
     }
 }
@@ -423,7 +410,7 @@ void ExpectEachBitNames(std::string (*table)(std::uint8_t, std::uint8_t, std::ui
     }
 }
 
-TEST_F(CodeTablesTest, EveryInnerSphereBitNamesItsOwnFaction) {
+TEST(CodeTables, EveryInnerSphereBitNamesItsOwnFaction) {
     // clang-format off
     const FactionBitCase cases[] = {
         {1, 0x01, "Davion "},
@@ -455,7 +442,7 @@ TEST_F(CodeTablesTest, EveryInnerSphereBitNamesItsOwnFaction) {
     ExpectEachBitNames(InnerSphereFactions, cases);
 }
 
-TEST_F(CodeTablesTest, EveryClanBitNamesItsOwnFaction) {
+TEST(CodeTables, EveryClanBitNamesItsOwnFaction) {
     // clang-format off
     const FactionBitCase cases[] = {
         {1, 0x01, "Spirit "},

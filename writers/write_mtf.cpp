@@ -3,70 +3,22 @@
 #include "writers/write_mtf.h"
 
 #include "tables/code_tables.h"
-#include "tables/enum_text.h"
+#include "tables/value_texts.h"
 #include "tables/slot_section.h"
 
 namespace {
 
-// Whole lines: left out when the value has none.
-constexpr ValueText kConfigLines[] = {
-    {ConfigBiped, "Config:Biped\n"},
-    {ConfigQuad, "Config:Quad\n"},
-    {ConfigLam, "Config:LAM\n"},
-    {ConfigArmless, "Config:Armless\n"},
-    {ConfigBipedOmnimech, "Config:Biped Omnimech\n"},
-    {ConfigQuadOmnimech, "Config:Quad Omnimech\n"},
-};
-constexpr ValueText kStructureLines[] = {
-    {StructureStandard, "Structure:Standard\n"},
-    {StructureEndoSteel, "Structure:Endo Steel\n"},
-    {StructureComposite, "Structure:Composite\n"},
-    {StructureReinforced, "Structure:Reinforced\n"},
-    {StructureUtilityMech, "Structure:Utility Mech\n"},
-};
-
-// Texts that end a line begun by a prefix.
-constexpr ValueText kEngineTexts[] = {
-    {EngineFusion, "Fusion Engine\n"}, {EngineXl, "XL Engine\n"},
-    {EngineXxl, "XXL Engine\n"},       {EngineCompact, "Compact Engine\n"},
-    {EngineIce, "I.C.E. Engine\n"},
-};
-constexpr ValueText kMyomerTexts[] = {
-    {MyomerStandard, "Standard\n"},
-    {MyomerTripleStrength, "Triple-Strength\n"},
-    {MyomerMasc, "MASC\n"},
-};
-constexpr ValueText kArmorTexts[] = {
-    {ArmorStandard, "Standard Armor\n"},        {ArmorFerroFibrous, "Ferro-Fibrous\n"},
-    {ArmorStealth, "Stealth Armor\n"},          {ArmorReactive, "Reactive Armor\n"},
-    {ArmorLaserReflec, "Laser Reflec Armor\n"}, {ArmorHardened, "Hardened Armor\n"},
-    {ArmorLightFf, "Light FF Armor\n"},         {ArmorHeavyFf, "Heavy FF Armor\n"},
-    {ArmorPatchwork, "Patchwork Armor\n"},
-};
-
-// Type 2 is Compact for the Inner Sphere and Laser for the Clans, nothing otherwise.
-const char* HeatSinkText(std::uint16_t heatSinkType) {
-    switch (heatSinkType) {
-    case HeatSinkSingle:
-        return "Single\n";
-    case HeatSinkDouble:
-        return "Double\n";
-    case HeatSinkCompactOrLaser:
-        if (g_techBase == TechInnerSphere) return "Compact\n";
-        if (g_techBase == TechClan) return "Laser\n";
-        return nullptr;
-    default:
-        return nullptr;
-    }
+// A whole line, `prefix` and the value's text: left out when the value has none.
+void PutLineFor(std::FILE* out, const char* prefix, const ValueText* row) {
+    if (const char* text = MtfText(row)) std::fprintf(out, "%s%s\n", prefix, text);
 }
 
-void PutLineFor(std::FILE* out, std::span<const ValueText> table, std::uint16_t value) {
-    if (const char* line = TextFor(table, value)) std::fputs(line, out);
+// The rest of a line that a prefix began. A value without a text still ends the line,
+// so that the next field keeps a line of its own.
+void EndLineWith(std::FILE* out, const ValueText* row) {
+    if (const char* text = MtfText(row)) std::fputs(text, out);
+    std::fputc('\n', out);
 }
-
-// A value without a text still ends the line its prefix began, so that the next
-// field keeps a line of its own.
-void EndLineWith(std::FILE* out, const char* text) { std::fputs(text ? text : "\n", out); }
 
 // The MTF file lists the slot sections in an order of its own.
 constexpr Location kMtfSlotOrder[] = {LeftArm,     RightArm, LeftTorso, RightTorso,
@@ -77,7 +29,7 @@ void WriteWeapons(std::FILE* out, const MechDesign& design) {
     std::fprintf(out, "Weapons:%i\n", rows);
     for (int i = 0; i < rows; ++i) {
         const WeaponEntry& weapon = design.weapons[i];
-        const std::string name = EquipmentName(weapon.typeCode);
+        const std::string name = EquipmentName(weapon.typeCode, design.techBase);
         const std::string location = LocationName(weapon.locationCode);
         if (weapon.ammo == 0)
             std::fprintf(out, "%i %s, %s\n", weapon.count, name.c_str(), location.c_str());
@@ -89,7 +41,7 @@ void WriteWeapons(std::FILE* out, const MechDesign& design) {
 
 void WriteCriticalSlots(std::FILE* out, const MechDesign& design) {
     for (Location location : kMtfSlotOrder)
-        PutSlotSection(out, location, SlotsOf(design, location));
+        PutSlotSection(out, location, design.criticalSlots[location], design.techBase);
 }
 
 } // namespace
@@ -102,9 +54,9 @@ void WriteMtf(std::FILE* out, const MechDesign& design) {
                  "\n",
                  design.mechName, design.modelName);
 
-    PutLineFor(out, kConfigLines, design.config);
+    PutLineFor(out, "Config:", RowFor(kConfigTexts, design.config));
     // There is no Mixed line: every tech base but the Inner Sphere's is written as Clan.
-    std::fputs(g_techBase == TechInnerSphere ? "TechBase:Inner Sphere\n" : "TechBase:Clan\n", out);
+    std::fputs(IsInnerSphere(design.techBase) ? "TechBase:Inner Sphere\n" : "TechBase:Clan\n", out);
     std::fprintf(out,
                  "Era:%i\n"
                  "Rules Level:%i\n"
@@ -112,14 +64,14 @@ void WriteMtf(std::FILE* out, const MechDesign& design) {
                  "Mass:%i\n"
                  "Engine:%i ",
                  design.era, design.rulesLevel, design.tonnage, design.engineRating);
-    EndLineWith(out, TextFor(kEngineTexts, design.engineType));
-    PutLineFor(out, kStructureLines, design.structureType);
+    EndLineWith(out, RowFor(kEngineTexts, design.engineType));
+    PutLineFor(out, "Structure:", RowFor(kStructureTexts, design.structureType));
     std::fputs("Myomer:", out);
-    EndLineWith(out, TextFor(kMyomerTexts, design.myomerType));
+    EndLineWith(out, RowFor(kMyomerTexts, design.myomerType));
     std::fputc('\n', out);
 
     std::fprintf(out, "Heat Sinks:%i ", design.heatSinkCount);
-    EndLineWith(out, HeatSinkText(design.heatSinkType));
+    EndLineWith(out, HeatSinkRow(design.heatSinkType, design.techBase));
     std::fprintf(out,
                  "Walk MP:%i\n"
                  "Jump MP:%i\n"
@@ -128,7 +80,7 @@ void WriteMtf(std::FILE* out, const MechDesign& design) {
 
     const std::uint16_t* front = design.armor;
     std::fputs("Armor:", out);
-    EndLineWith(out, TextFor(kArmorTexts, design.armorType));
+    EndLineWith(out, RowFor(kArmorTexts, design.armorType));
     const std::uint16_t* rear = design.rearArmor;
     std::fprintf(out,
                  "LA Armor:%i\n"

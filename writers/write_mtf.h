@@ -5,5 +5,5 @@
 #include "hmp/mech_design.h"
 
 // Writes the whole MTF text of `design` into `out` (open in text mode, still empty),
-// with names from the list that g_techBase selects. Leaves `out` open.
+// with names from the list that the design's tech base selects. Leaves `out` open.
 void WriteMtf(std::FILE* out, const MechDesign& design);

@@ -2,10 +2,7 @@
 
 namespace example_designs {
 
-using hmp_builder::AmmoCount;
 using hmp_builder::Design;
-using hmp_builder::kRearFlag;
-using hmp_builder::kSplitBit;
 
 namespace {
 

@@ -37,11 +37,6 @@ Weapon MakeWeapon(std::uint16_t count, std::uint16_t typeCode, std::uint16_t loc
 // Twelve slot codes per location, the locations in the order of the file.
 using Slots = std::array<std::array<SlotCode, kSlotsPerLocation>, LocationCount>;
 
-// What a slot code carries above its item code.
-constexpr SlotCode kRearFlag = 0x10000; // the slot holds a rear-facing weapon
-constexpr SlotCode kSplitBit = 0x20000; // the part of a split weapon in its second location
-constexpr SlotCode AmmoCount(unsigned rounds) { return rounds << 16; } // rounds of ammunition
-
 struct Design {
     std::string version = "V4.00"; // written as its first 5 bytes, zero-padded
     std::uint8_t designType = DesignStandard;

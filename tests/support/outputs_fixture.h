@@ -20,14 +20,10 @@
 #include "driver/convert_streams.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
-#include "writers/write_fluff_text.h"
 
 namespace outputs_fixture {
 
-using hmp_builder::AmmoCount;
 using hmp_builder::Design;
-using hmp_builder::kRearFlag;
-using hmp_builder::kSplitBit;
 using hmp_builder::MakeWeapon;
 using hmp_builder::Weapon;
 
@@ -287,11 +283,10 @@ inline Outputs ConvertBytes(const std::string& hmpBytes, bool fluff = false,
         return {};
     }
     const std::string txtName = txtPath.string();
-    const bool wasWritingFluff = g_writeFluff;
-    g_writeFluff = fluff;
+    const RunOptions options{.writeFluff = fluff};
+    ConsoleSink sink{console};
     // A fresh TXT name: no file of the conversion's own.
-    ConvertStreams({in, static_cast<long>(hmpBytes.size()), mtf, FileConsole{console}, txtName, {}});
-    g_writeFluff = wasWritingFluff;
+    ConvertStreams({in, static_cast<long>(hmpBytes.size()), mtf, sink, options, txtName, {}});
     std::fclose(console);
     return {test_files::ReadFile(consolePath), test_files::ReadFile(mtfPath), fs::exists(txtPath),
             test_files::ReadFile(txtPath)};
