@@ -238,12 +238,42 @@ TEST(ReadDesign, WeaponRowsKeepTheStoredNumbers) {
     EXPECT_EQ(r.design.weapons[0].typeCode, 0xABCD);
     EXPECT_EQ(r.design.weapons[0].locationCode, 0xFFFF);
     EXPECT_EQ(r.design.weapons[0].ammo, 65535);
+    EXPECT_EQ(r.design.weapons[0].extra, 777);
+    EXPECT_STREQ(r.design.weapons[0].text, "");
     EXPECT_EQ(r.design.weapons[1].typeCode, 0);
+    EXPECT_STREQ(r.design.weapons[1].text, "long text of an entry");
     EXPECT_EQ(r.design.weapons[2].count, 0) << "rows beyond the count stay empty";
     // The type code is named as a 32-bit code widened with zeros, so no flag bit is set.
     EXPECT_NE(r.trace.find("Weapon #0 : 2 UnknownWeaponType(0xabcd) UnknownWeaponLoc(0xffff) "
                            "Ammo:65535 ?777 \n"),
               std::string::npos);
+}
+
+// An entry's text is kept as the trace shows it, up to its first zero byte, and no more
+// than 255 bytes of it; the entry after it is found where the stored length puts it.
+TEST(ReadDesign, WeaponTextsAreKeptAsTheTraceShowsThem) {
+    const struct {
+        std::string stored;
+        std::string kept;
+    } cases[] = {
+        {"", ""},
+        {"Arm mount", "Arm mount"},
+        {std::string("ab\0cd", 5), "ab"},            // shown up to its first zero byte
+        {std::string("\0xyz", 4), ""},               // nothing before the zero
+        {std::string(255, 'T'), std::string(255, 'T')}, // exactly what is kept
+        {std::string(256, 'U'), std::string(255, 'U')}, // one byte over
+        {std::string(3000, 'V'), std::string(255, 'V')}, // longer than one chunk read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.size());
+        Design d;
+        d.weapons = {hmp_builder::MakeWeapon(1, 56, 1, 0, c.stored),
+                     hmp_builder::MakeWeapon(3, 57, 2, 0, "next")};
+        const Decoded r = Decode(BuildHmp(d));
+        EXPECT_EQ(std::string(r.design.weapons[0].text), c.kept);
+        EXPECT_EQ(r.design.weapons[1].count, 3) << "the next entry follows the stored length";
+        EXPECT_STREQ(r.design.weapons[1].text, "next");
+    }
 }
 
 TEST(ReadDesign, UnusedBytesChangeNothing) {

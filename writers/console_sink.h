@@ -6,9 +6,9 @@
 
 // Where the lines of one design go: its part of the console, and standard error, which
 // gets each failure line again so that a console sent elsewhere hides none. The text
-// that the sink is given (the path line, the fluff echo, the failure lines) tells it
-// whether the console's last byte ended a line; the trace, written to `stream` itself,
-// always ends its lines.
+// that the sink is given (the fluff echo, the failure lines) tells it whether the
+// console's last byte ended a line; the path line and the trace, written to `stream`
+// itself, always end their lines.
 struct ConsoleSink {
     std::FILE* stream;           // the trace, the echo and the failure lines
     std::FILE* errors = nullptr; // null: the console alone
