@@ -84,8 +84,7 @@ void BM_WriteFluffText(benchmark::State& state) {
         std::rewind(txt);
         ByteReader reader{in};
         ConsoleSink sink{console};
-        benchmark::DoNotOptimize(
-            WriteFluffText(reader, static_cast<long>(hmp.size()), txt, sink));
+        benchmark::DoNotOptimize(WriteFluffText(reader, static_cast<long>(hmp.size()), txt, sink));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.fluff.size()));
     std::fclose(console);

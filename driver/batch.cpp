@@ -68,16 +68,25 @@ std::vector<InputList> ListsOf(std::span<const char* const> pieces, SearchResult
     return lists;
 }
 
+// The hint for a folder's name: its designs are found by a pattern inside it.
+std::string FolderHint(const std::string& folder) {
+    std::string pattern = folder;
+    if (DirectoryPart(pattern).size() != pattern.size()) pattern += PathSeparator();
+    pattern += "*.HMP";
+    return "\"" + DisplayForm(pattern) + "\" converts the designs in it";
+}
+
 // What a filespec that finds no file most likely meant, as the rest of its line on
-// standard error; empty when nothing suggests itself. A folder's designs are found by
-// a pattern inside it; a word that looks like an option is most likely the switch
-// mistyped, and stays a filespec all the same.
+// standard error; empty when nothing suggests itself. A word that looks like an option
+// is most likely the switch mistyped, and stays a filespec all the same.
 std::string HintFor(const std::string& fileSpec) {
-    if (!fileSpec.empty() && NamesFolder(fileSpec)) {
-        std::string pattern = fileSpec;
-        if (DirectoryPart(pattern).size() != pattern.size()) pattern += PathSeparator();
-        pattern += "*.HMP";
-        return ": it is a folder; \"" + DisplayForm(pattern) + "\" converts the designs in it";
+    if (!fileSpec.empty() && NamesFolder(fileSpec))
+        return ": it is a folder; " + FolderHint(fileSpec);
+    const std::string meant = LikelyMeantFileSpec(fileSpec);
+    if (!meant.empty()) {
+        if (NamesFolder(meant))
+            return ": did you mean the folder \"" + DisplayForm(meant) + "\"? " + FolderHint(meant);
+        return ": did you mean \"" + DisplayForm(meant) + "\"";
     }
     if (fileSpec.starts_with('-') || fileSpec == "/T")
         return ": the only switch is \"/t\"; \"vorlis --help\" shows the usage";

@@ -16,15 +16,20 @@ void ConvertFile(const std::string& directory, const std::string& name, const Ru
     // A listed name that no name of this system can hold is never opened: joined into a
     // path, it names another file. It fails as an input that cannot be opened.
     if (!IsSafeListedName(name)) {
-        PutFailureLine(console, InputOpenFail, 0);
+        PutFailureLine(console, InputOpenFail, 0, console.shownPath);
         return;
     }
     const std::string mtfName = OutputName(path, ".MTF");
     const std::string txtName = options.writeFluff ? OutputName(path, ".TXT") : std::string();
+    // Their failure lines on standard error name them, and need no memory to be written.
+    const std::string shownMtf = DisplayForm(mtfName);
+    const std::string shownTxt = options.writeFluff ? DisplayForm(txtName) : std::string();
+    console.shownMtf = shownMtf.c_str();
+    console.shownTxt = shownTxt.c_str();
 
     InputFile input = OpenInput(path);
     if (!input.stream.IsOpen()) {
-        PutFailureLine(console, InputOpenFail, input.error);
+        PutFailureLine(console, InputOpenFail, input.error, console.shownPath);
         return;
     }
     // An output is opened, and judged by what was opened, only when it is needed: the
@@ -34,16 +39,22 @@ void ConvertFile(const std::string& directory, const std::string& name, const Ru
     if (options.writeFluff) {
         const OutputFile txtLook = LookAtOutput(input, txtName);
         if (txtLook.isInput) {
-            PutFailureLine(console, OutputIsInput, txtLook.error);
+            PutFailureLine(console, OutputIsInput, txtLook.error, console.shownTxt);
             return;
         }
     }
     const FilesInUse inUse{input.identity, std::nullopt};
     OutputFile mtf = OpenOutput(mtfName, inUse);
     if (!mtf.stream.IsOpen()) {
-        PutFailureLine(console, mtf.isInput ? OutputIsInput : OutputOpenFail, mtf.error);
+        PutFailureLine(console, mtf.isInput ? OutputIsInput : OutputOpenFail, mtf.error,
+                       console.shownMtf);
         return;
     }
-    ConvertStreams({input.stream, input.size, mtf.stream, console, options, txtName,
+    ConvertStreams({input.stream,
+                    input.size,
+                    mtf.stream,
+                    console,
+                    options,
+                    txtName,
                     {input.identity, mtf.identity}});
 }

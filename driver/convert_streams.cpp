@@ -17,11 +17,12 @@ void ConvertFluffText(ByteReader& in, const OpenedConversion& files) {
     PassFluffHeader(in);
     OutputFile txt = OpenOutput(files.txtName, files.inUse);
     if (!txt.stream.IsOpen()) {
-        PutFailureLine(files.console, TextOpenFail, txt.error);
+        PutFailureLine(files.console, TextOpenFail, txt.error, files.console.shownTxt);
         return;
     }
     int txtError = WriteFluffText(in, files.inputSize, txt.stream.get(), files.console);
-    if (!CloseAndCheck(txt.stream, txtError)) PutFailureLine(files.console, TextWriteFail, txtError);
+    if (!CloseAndCheck(txt.stream, txtError))
+        PutFailureLine(files.console, TextWriteFail, txtError, files.console.shownTxt);
 }
 
 void ConvertOpened(const OpenedConversion& files) {
@@ -38,8 +39,9 @@ void ConvertOpened(const OpenedConversion& files) {
     // A full disk must not pass for a finished file.
     int writeError = 0;
     const bool written = CloseAndCheck(files.mtf, writeError);
-    if (readFailed) PutFailureLine(files.console, InputReadFail, in.error);
-    if (!written) PutFailureLine(files.console, OutputWriteFail, writeError);
+    ConsoleSink& console = files.console;
+    if (readFailed) PutFailureLine(console, InputReadFail, in.error, console.shownPath);
+    if (!written) PutFailureLine(console, OutputWriteFail, writeError, console.shownMtf);
 }
 
 } // namespace
@@ -53,24 +55,36 @@ void ConvertStreams(const OpenedConversion& files) {
         // converted design.
         if (files.mtf.IsOpen()) {
             files.console.lineOpen = true;
-            PutFailureLine(files.console, OutputWriteFail, 0);
+            PutFailureLine(files.console, OutputWriteFail, 0, files.console.shownMtf);
         }
         throw;
     }
 }
 
-void PutFailureLine(ConsoleSink& console, FailureLine line, int error) {
+namespace {
+
+// The line on the console; true when standard error is to have it too.
+bool PutConsoleLine(ConsoleSink& console, const char* text) {
     if (console.lineOpen) std::fputc('\n', console.stream);
-    const char* text = FailureText(line);
     std::fputs(text, console.stream);
     std::fputc('\n', console.stream);
     console.lineOpen = false;
-    if (console.errors == nullptr) return;
+    if (console.errors == nullptr) return false;
     std::fflush(console.stream);
+    return true;
+}
+
+void PutErrorLine(std::FILE* errors, const char* shownPath, const char* text, int error) {
     if (error == 0) {
-        std::fprintf(console.errors, "vorlis: \"%s\": %s\n", console.shownPath, text);
+        std::fprintf(errors, "vorlis: \"%s\": %s\n", shownPath, text);
         return;
     }
-    std::fprintf(console.errors, "vorlis: \"%s\": %s: %s\n", console.shownPath, text,
-                 ErrorText(error).c_str());
+    std::fprintf(errors, "vorlis: \"%s\": %s: %s\n", shownPath, text, ErrorText(error).c_str());
+}
+
+} // namespace
+
+void PutFailureLine(ConsoleSink& console, FailureLine line, int error, const char* shownFile) {
+    const char* text = FailureText(line);
+    if (PutConsoleLine(console, text)) PutErrorLine(console.errors, shownFile, text, error);
 }

@@ -11,9 +11,9 @@
 
 // The open files of one conversion, and the TXT file that it opens itself.
 struct OpenedConversion {
-    FileStream& in;  // the HMP file, binary, at offset 0
-    long inputSize;  // measured when it was opened; negative when that failed
-    FileStream& mtf; // the MTF file, text mode, still empty
+    FileStream& in;       // the HMP file, binary, at offset 0
+    long inputSize;       // measured when it was opened; negative when that failed
+    FileStream& mtf;      // the MTF file, text mode, still empty
     ConsoleSink& console; // the trace, the echo and the failure lines
     const RunOptions& options;
     const std::string& txtName; // with options.writeFluff: opened after the design is read
@@ -32,5 +32,7 @@ void ConvertStreams(const OpenedConversion& files);
 // the end of the fluff text the failure would read as part of it, and whoever looks
 // for whole lines would miss it. Then, with `console.errors`, the console is flushed
 // (so that a terminal that shows both shows the lines in their order) and standard
-// error gets `vorlis: "PATH": LINE`, with `: REASON` for an `error` other than 0.
-void PutFailureLine(ConsoleSink& console, FailureLine line, int error);
+// error gets `vorlis: "PATH": LINE`, with `: REASON` for an `error` other than 0. PATH
+// is `shownFile`, the file whose open, read or write failed (one of the console's shown
+// names), so that the user is told which file to look at; it needs no memory.
+void PutFailureLine(ConsoleSink& console, FailureLine line, int error, const char* shownFile);

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 struct ByteReader {
-    std::FILE* stream;  // binary, read from where it stands
+    std::FILE* stream;   // binary, read from where it stands
     bool failed = false; // a read failed (not merely met the end of the file)
     int error = 0;       // the first failure's reason (platform/errors.h), 0 for none
 };

@@ -6,12 +6,12 @@
 
 #include "hmp/byte_reader.h"
 #include "tables/code_tables.h"
-#include "tables/value_texts.h"
 #include "tables/slot_section.h"
+#include "tables/value_texts.h"
 
 namespace {
 
-constexpr std::uint8_t kDashByte = 0x97; // the code page's dash, stored in BF2 values
+constexpr std::uint8_t kDashByte = 0x97;    // the code page's dash, stored in BF2 values
 constexpr std::size_t kFluffHeaderSize = 9; // the fluff section's start means nothing to us
 
 // A conditional line: written only when the value has a text in the trace.

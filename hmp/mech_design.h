@@ -68,10 +68,10 @@ enum Location {
 using SlotCode = std::uint32_t;
 
 constexpr SlotCode kItemCodeBits = 0xFFFF;
-constexpr SlotCode kRearFlag = 0x10000;          // the slot holds a rear-facing weapon
-constexpr SlotCode kAmmoCountBits = 0xFF0000;    // rounds of ammunition, the rear flag included
-constexpr SlotCode kSplitBits = 0xFFFE0000;      // any of them: the part of a split weapon
-constexpr SlotCode kSplitBit = 0x20000;          // the one that a design usually sets
+constexpr SlotCode kRearFlag = 0x10000;       // the slot holds a rear-facing weapon
+constexpr SlotCode kAmmoCountBits = 0xFF0000; // rounds of ammunition, the rear flag included
+constexpr SlotCode kSplitBits = 0xFFFE0000;   // any of them: the part of a split weapon
+constexpr SlotCode kSplitBit = 0x20000;       // the one that a design usually sets
 constexpr SlotCode AmmoCount(unsigned rounds) { return rounds << 16; }
 
 constexpr int kSlotsPerLocation = 12;

@@ -44,3 +44,11 @@ std::size_t LastCharactersStart(std::string_view name, std::size_t count);
 // character that the code page lacks (also for one beyond the Basic Multilingual
 // Plane, which UTF-16 holds in two units). For display only: never open a file by it.
 std::string DisplayForm(const std::string& path);
+
+// What a filespec that finds nothing most likely meant, where it holds a slip that this
+// platform's command lines make easy; empty when it holds none. Off Windows: a
+// backslash for the separator ("designs\*.HMP" for "designs/*.HMP"), and a leading
+// "~/" that quotes kept from the shell (the home folder spelt out, from HOME). On
+// Windows: a '"' at the end of a folder's name, which a backslash right before the
+// closing quote leaves in the argument ("my designs\"" arrives as `my designs"`).
+std::string LikelyMeantFileSpec(const std::string& fileSpec);

@@ -1,5 +1,8 @@
 #include "platform/paths.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 char PathSeparator() { return '/'; }
 
 std::size_t DirectoryPartLength(std::string_view path) {
@@ -14,3 +17,15 @@ std::size_t LastCharactersStart(std::string_view name, std::size_t count) {
 }
 
 std::string DisplayForm(const std::string& path) { return path; }
+
+std::string LikelyMeantFileSpec(const std::string& fileSpec) {
+    std::string meant = fileSpec;
+    std::replace(meant.begin(), meant.end(), '\\', '/');
+    const char* home = std::getenv("HOME");
+    if (meant.starts_with("~/") && home != nullptr && *home != '\0') {
+        std::string folder = home;
+        if (!folder.ends_with('/')) folder += '/';
+        meant.replace(0, 2, folder);
+    }
+    return meant == fileSpec ? std::string() : meant;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <windows.h>
 
+#include "platform/file_search.h"
 #include "platform/windows_names.h"
 
 char PathSeparator() { return '\\'; }
@@ -59,4 +60,11 @@ std::string DisplayForm(const std::string& path) {
         WideCharToMultiByte(codePage, flags, wide.data(), wideLength, shown.data(), length,
                             substitute, nullptr);
     return shown;
+}
+
+// Only a folder's name is spelt with a backslash before the closing quote.
+std::string LikelyMeantFileSpec(const std::string& fileSpec) {
+    if (fileSpec.size() < 2 || !fileSpec.ends_with('"')) return "";
+    const std::string folder = fileSpec.substr(0, fileSpec.size() - 1) + '\\';
+    return NamesFolder(folder) ? folder : std::string();
 }

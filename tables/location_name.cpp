@@ -6,8 +6,8 @@ namespace {
 
 // In the file's location order.
 constexpr const char* kLocationNames[LocationCount] = {
-    "Left Arm",  "Left Torso", "Left Leg", "Right Arm",
-    "Right Torso", "Right Leg", "Head",    "Center Torso",
+    "Left Arm",    "Left Torso", "Left Leg", "Right Arm",
+    "Right Torso", "Right Leg",  "Head",     "Center Torso",
 };
 
 constexpr std::uint16_t kFirstFrontCode = 1; // Left Arm

@@ -55,9 +55,8 @@ inline constexpr ValueText kStructureTexts[] = {
 };
 
 inline constexpr ValueText kEngineTexts[] = {
-    {EngineFusion, "Fusion Engine"}, {EngineXl, "XL Engine"},
-    {EngineXxl, "XXL Engine"},       {EngineCompact, "Compact Engine"},
-    {EngineIce, "I.C.E. Engine"},
+    {EngineFusion, "Fusion Engine"},   {EngineXl, "XL Engine"},      {EngineXxl, "XXL Engine"},
+    {EngineCompact, "Compact Engine"}, {EngineIce, "I.C.E. Engine"},
 };
 
 inline constexpr ValueText kArmorTexts[] = {
@@ -80,7 +79,8 @@ inline constexpr ValueText kHeatSinkTexts[] = {
 };
 // Type 2 is a Compact sink for the Inner Sphere and a Laser sink for the Clans; a Mixed
 // design's has no text.
-inline constexpr ValueText kCompactHeatSinkText = {HeatSinkCompactOrLaser, "Compact Sinks", "Compact"};
+inline constexpr ValueText kCompactHeatSinkText = {HeatSinkCompactOrLaser, "Compact Sinks",
+                                                   "Compact"};
 inline constexpr ValueText kLaserHeatSinkText = {HeatSinkCompactOrLaser, "Laser Sinks", "Laser"};
 
 // The row of a design's heat sinks, whose type 2 depends on its tech base.

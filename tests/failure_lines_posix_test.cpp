@@ -28,16 +28,17 @@ using test_files::TempDir;
 constexpr const char* kEndsInsideLine = "No end";   // echoed "No en"
 constexpr const char* kEndsWithLineEnd = "Hi.\r\n"; // echoed "Hi\n\n"
 
-// Standard error's line for a failure of HARRIER.HMP, with the reason that the system
-// gives for `error`.
-std::string ToldWithReason(const std::string& line, int error) {
-    return "vorlis: \"HARRIER.HMP\": " + line + ": " + std::strerror(error) + "\n";
+// Standard error's line for a failure of the file `name`, with the reason that the
+// system gives for `error`.
+std::string ToldWithReason(const std::string& name, const std::string& line, int error) {
+    return "vorlis: \"" + name + "\": " + line + ": " + std::strerror(error) + "\n";
 }
 
 TEST(FailureLines, EachStandsOnALineOfItsOwn) {
-    // A write to /dev/full fails with ENOSPC, and standard error says so.
-    const std::string textFull = ToldWithReason("Text File Write Fail", ENOSPC);
-    const std::string mtfFull = ToldWithReason("Output File Write Fail", ENOSPC);
+    // A write to /dev/full fails with ENOSPC, and standard error says so, naming the
+    // output that failed.
+    const std::string textFull = ToldWithReason("HARRIER.TXT", "Text File Write Fail", ENOSPC);
+    const std::string mtfFull = ToldWithReason("HARRIER.MTF", "Output File Write Fail", ENOSPC);
     const struct {
         const char* what;
         const char* fluff;
@@ -94,7 +95,7 @@ TEST(FailureLines, InputThatCannotBeReadIsReportedAfterTheMtfFile) {
          readFailed},
         {"before the MTF file's write failure", false, true,
          "Tonnage:0\n\nInput File Read Fail\nOutput File Write Fail\n",
-         readFailed + "vorlis: \"MEM.HMP\": Output File Write Fail: " + std::strerror(ENOSPC) +
+         readFailed + "vorlis: \"MEM.MTF\": Output File Write Fail: " + std::strerror(ENOSPC) +
              "\n"},
     };
     for (const auto& c : cases) {

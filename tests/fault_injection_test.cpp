@@ -305,17 +305,31 @@ void ExpectFailureLinesStartLines(const std::string& console) {
             EXPECT_TRUE(StartsLine(console, at)) << "\"" << line << "\" inside a line";
 }
 
+// The files that standard error may name for a failure line of `input`: the one whose
+// open, read or write failed. An output that is (or cannot be told from) the input may
+// be either output; D's refusal is of its MTF name, which is D itself.
+std::vector<std::string> FilesNamedBy(const std::string& line, const std::string& input) {
+    const std::string stem = input.substr(0, input.size() - 4);
+    if (line.starts_with("Input ")) return {input};
+    if (line.starts_with("Text ")) return {stem + ".TXT"};
+    if (line == "Output File Is Input File") return {stem + ".MTF", stem + ".TXT"};
+    return {stem + ".MTF"};
+}
+
 // Each failure line in the console part of `input` is on standard error too, as
-// `vorlis: "INPUT": LINE`, with or without a reason after it.
+// `vorlis: "FILE": LINE`, with or without a reason after it.
 void ExpectFailureLinesOnStandardError(const std::string& part, const std::string& input,
                                        const std::string& errors) {
     for (const char* line : kFailureLines) {
         if (part.find("\n" + std::string(line) + "\n") == std::string::npos) continue;
-        const std::string told = "vorlis: \"" + input + "\": " + line;
-        EXPECT_TRUE(errors.find(told + "\n") != std::string::npos ||
-                    errors.find(told + ": ") != std::string::npos)
-            << "\"" << line << "\" of " << input << " not on standard error:\n"
-            << errors;
+        bool told = false;
+        for (const std::string& file : FilesNamedBy(line, input)) {
+            const std::string prefix = "vorlis: \"" + file + "\": " + line;
+            told = told || errors.find(prefix + "\n") != std::string::npos ||
+                   errors.find(prefix + ": ") != std::string::npos;
+        }
+        EXPECT_TRUE(told) << "\"" << line << "\" of " << input << " not on standard error:\n"
+                          << errors;
     }
 }
 

@@ -150,7 +150,7 @@ TEST(NonBlockingConsole, ASlowReaderGetsEveryByte) {
         EXPECT_EQ(test_files::PathLines(run.output),
                   (std::vector<std::string>{"<A.HMP>", "<B.HMP>", "<C.HMP>", "<D.HMP>"}));
         EXPECT_NE(run.output.find("<B.HMP>\nOutput File Open Fail\n<C.HMP>\n"), std::string::npos);
-        EXPECT_TRUE(run.errors == "vorlis: \"B.HMP\": Output File Open Fail: " +
+        EXPECT_TRUE(run.errors == "vorlis: \"B.MTF\": Output File Open Fail: " +
                                       std::string(std::strerror(EISDIR)) + "\n" +
                                       NoFileMatchesEach(missing))
             << "standard error got " << run.errors.size() << " bytes";

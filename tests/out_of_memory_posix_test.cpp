@@ -236,7 +236,7 @@ TEST(OutOfMemory, EveryAllocationOfTheBatchFailingInTurn) {
             // line of the file's part, and on standard error.
             ++unfinishedReported;
             EXPECT_TRUE(test_files::EndsWith(part, "\nOutput File Write Fail\n")) << part;
-            EXPECT_EQ(before, "vorlis: \"" + std::string(input) + "\": Output File Write Fail\n");
+            EXPECT_EQ(before, "vorlis: \"" + mtf + "\": Output File Write Fail\n");
         }
         EXPECT_TRUE(stopped) << "memory ran out, yet every file was converted";
     }

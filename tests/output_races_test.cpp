@@ -62,9 +62,9 @@ TEST(OutputRaces, NameSwappedBeforeItsOpenIsJudgedByWhatWasOpened) {
         std::function<void(const fs::path&)> swap;
         std::string expectedAfterPathLine; // of B
         bool mtfWritten; // B.MTF holds B's MTF text at the end
-        // What standard error says of B after its path: the failure line again, with the
-        // system's reason where the open itself failed (a FIFO that nobody reads); every
-        // other refusal is the program's own, without one.
+        // What standard error says of the held output after its path: the failure line
+        // again, with the system's reason where the open itself failed (a FIFO that nobody
+        // reads); every other refusal is the program's own, without one.
         const char* errorLine;
     } cases[] = {
         {"B.MTF becomes a link to B.HMP", false, "B.MTF", "A.MTF",
@@ -116,7 +116,7 @@ TEST(OutputRaces, NameSwappedBeforeItsOpenIsJudgedByWhatWasOpened) {
         child_run::ExpectEndedWell(run);
         EXPECT_TRUE(swapped) << "the name was never swapped";
         EXPECT_EQ(run.errors,
-                  "vorlis: \"" + (dir.path / "B.HMP").string() + "\": " + c.errorLine + "\n");
+                  "vorlis: \"" + (dir.path / c.held).string() + "\": " + c.errorLine + "\n");
         EXPECT_EQ(AfterPathLineOf(run.console, dir.path / "B.HMP"), c.expectedAfterPathLine);
         EXPECT_EQ(ReadFile(dir.path / "A.HMP"), kDesign);
         EXPECT_EQ(ReadFile(dir.path / "B.HMP"), kDesign) << "the input changed";

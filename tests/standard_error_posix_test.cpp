@@ -168,19 +168,19 @@ TEST(StandardError, FailureLinesWithTheSystemsReasons) {
              WriteFile(dir / "X.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
              fs::create_directory(dir / "X.MTF");
          },
-         "Output File Open Fail", told("X.HMP", "Output File Open Fail", EISDIR)},
+         "Output File Open Fail", told("X.MTF", "Output File Open Fail", EISDIR)},
         {"a TXT name that is a folder",
          [](const fs::path& dir) {
              WriteFile(dir / "X.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
              fs::create_directory(dir / "X.TXT");
          },
-         "Text File Open Fail", told("X.HMP", "Text File Open Fail", EISDIR)},
+         "Text File Open Fail", told("X.TXT", "Text File Open Fail", EISDIR)},
         {"an MTF name that is a link to itself",
          [](const fs::path& dir) {
              WriteFile(dir / "X.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
              fs::create_symlink("X.MTF", dir / "X.MTF");
          },
-         "Output File Open Fail", told("X.HMP", "Output File Open Fail", ELOOP)},
+         "Output File Open Fail", told("X.MTF", "Output File Open Fail", ELOOP)},
         // A name that leads to no file is not the input: the look before the MTF file
         // passes it, and its own open fails after the trace.
         {"a TXT name that is a link to itself",
@@ -188,7 +188,7 @@ TEST(StandardError, FailureLinesWithTheSystemsReasons) {
              WriteFile(dir / "X.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
              fs::create_symlink("X.TXT", dir / "X.TXT");
          },
-         "Text File Open Fail", told("X.HMP", "Text File Open Fail", ELOOP)},
+         "Text File Open Fail", told("X.TXT", "Text File Open Fail", ELOOP)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,6 +240,59 @@ TEST(StandardError, SearchLineInItsPlaceWhereBothStreamsMeet) {
               "vorlis: no file matches \"-t\": the only switch is \"/t\"; \"vorlis --help\" "
               "shows the usage\n"))
         << both.substr(0, 300);
+}
+
+// Two slips that this system's shells make easy: a backslash typed for the separator,
+// and "~/" kept from the shell by the quotes. A filespec that finds nothing with such a
+// slip is told the filespec it most likely meant, and for a folder the pattern inside
+// it; a filespec that finds files is searched as it is and hinted at nothing.
+TEST(StandardError, HintsForABackslashAndAQuotedTilde) {
+    const auto withHint = [](const std::string& fileSpec, const std::string& hint) {
+        return "vorlis: no file matches \"" + fileSpec + "\"" + hint + "\n";
+    };
+    TempDir home;
+    const std::string homeFolder = home.path.string();
+    const struct {
+        const char* what;
+        std::string fileSpec;
+        std::string errors;
+    } cases[] = {
+        {"a backslash for the separator", "designs\\*.HMP",
+         withHint("designs\\*.HMP", ": did you mean \"designs/*.HMP\"")},
+        {"backslashes all through", "a\\b\\*.HMP", withHint("a\\b\\*.HMP", ": did you mean \"a/b/*.HMP\"")},
+        {"a folder with a backslash after it", "designs\\",
+         withHint("designs\\", ": did you mean the folder \"designs/\"? \"designs/*.HMP\" "
+                                "converts the designs in it")},
+        {"a quoted tilde", "~/designs/*.HMP",
+         withHint("~/designs/*.HMP", ": did you mean \"" + homeFolder + "/designs/*.HMP\"")},
+        {"a quoted tilde before a folder", "~/designs",
+         withHint("~/designs", ": did you mean the folder \"" + homeFolder + "/designs\"? \"" +
+                                   homeFolder + "/designs/*.HMP\" converts the designs in it")},
+        // Only a leading "~/" is the shell's: these are names as they stand.
+        {"a tilde inside", "a~/x.HMP", withHint("a~/x.HMP", "")},
+        {"a tilde alone", "~", withHint("~", "")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directory(dir.path / "designs");
+        fs::create_directory(home.path / "designs");
+        ASSERT_EQ(setenv("HOME", homeFolder.c_str(), 1), 0);
+        const auto run = RunVorlis({c.fileSpec}, dir.path);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// A name that holds a backslash is a name like any other here: where it is there, it is
+// converted, and no hint is given.
+TEST(StandardError, ABackslashInANameThatIsThereIsNoSlip) {
+    TempDir dir;
+    WriteFile(dir.path / "odd\\name.HMP", hmp_builder::BuildHmp(hmp_builder::Design{}));
+    const auto run = RunVorlis({"odd\\name.HMP"}, dir.path);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(test_files::PathLines(run.output), std::vector<std::string>{"<odd\\name.HMP>"});
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST(StandardError, FailureLinesOfAFileWithItsPath) {
     // The refusal has no system reason; the open that failed has one, in the system's
     // words, which differ by platform.
     const std::string refused = PlatformText("vorlis: \"B.MTF\": Output File Is Input File\n");
-    const std::string textFile = "vorlis: \"C.HMP\": Text File Open Fail: ";
+    const std::string textFile = "vorlis: \"C.TXT\": Text File Open Fail: ";
     ASSERT_TRUE(test_files::StartsWith(run.errors, refused + textFile)) << run.errors;
     const std::string reason = run.errors.substr(refused.size() + textFile.size());
     EXPECT_TRUE(test_files::EndsWith(reason, PlatformText("\n"))) << reason;

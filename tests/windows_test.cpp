@@ -299,10 +299,10 @@ TEST(WindowsConsoleFile, OutputThatIsASharedConsoleFileIsRefused) {
         std::string errors;
     } cases[] = {
         {"A.MTF", L"A.HMP", "<A.HMP>\r\nOutput File Open Fail\r\n", "",
-         "vorlis: \"A.HMP\": Output File Open Fail\r\n"},
+         "vorlis: \"A.MTF\": Output File Open Fail\r\n"},
         {"A.TXT", L"/t A.HMP", "<A.HMP>\r\nVersion: V4.00\r\n",
          "\r\nTonnage:50\r\n\r\nText File Open Fail\r\n",
-         "vorlis: \"A.HMP\": Text File Open Fail\r\n"},
+         "vorlis: \"A.TXT\": Text File Open Fail\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
@@ -588,6 +588,33 @@ TEST(WindowsCommandLine, BackslashesAndBlanksReachTheProgramAsTyped) {
     }
     EXPECT_TRUE(fs::exists(dir.path / "sub" / "B.MTF"));
     EXPECT_TRUE(fs::exists(dir.path / "s u b" / "C.MTF"));
+}
+
+// A backslash right before the closing quote takes the quote into the argument: the
+// folder "my designs\" arrives as `my designs"`, which names nothing. Standard error
+// says what was most likely meant; a quote after a name that is no folder is no slip.
+TEST(WindowsCommandLine, AQuoteTakenIntoAFolderNameGetsAHint) {
+    const struct {
+        std::wstring arguments;
+        std::string errors;
+    } cases[] = {
+        {L"\"my designs\\\"", "vorlis: no file matches \"my designs\"\": did you mean the folder "
+                              "\"my designs\\\"? \"my designs\\*.HMP\" converts the designs in it\r\n"},
+        {L"\"A.HMP\\\"", "vorlis: no file matches \"A.HMP\"\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errors);
+        TempDir dir;
+        fs::create_directory(dir.path / "my designs");
+        WriteFile(dir.path / "my designs" / "A.HMP", kDesign);
+        WriteFile(dir.path / "A.HMP", kDesign);
+        WriteFile(dir.path / "console", "");
+        EXPECT_EQ(RunWithSharedConsole(c.arguments, dir.path, dir.path / "console",
+                                       dir.path / "errors"),
+                  0u);
+        EXPECT_EQ(ReadFile(dir.path / "errors"), c.errors);
+        EXPECT_EQ(ReadFile(dir.path / "console"), "");
+    }
 }
 
 // Four whole characters go, however many bytes of the open form they take.

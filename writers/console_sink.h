@@ -12,8 +12,11 @@
 struct ConsoleSink {
     std::FILE* stream;           // the trace, the echo and the failure lines
     std::FILE* errors = nullptr; // null: the console alone
-    const char* shownPath = "";  // the input's path as its path line shows it
-    bool lineOpen = false;       // the last byte given to the sink ended no line
+    // The files of the design as the console shows them, for its failure lines.
+    const char* shownPath = ""; // the input's path, as its path line shows it
+    const char* shownMtf = "";
+    const char* shownTxt = ""; // with "/t"
+    bool lineOpen = false;     // the last byte given to the sink ended no line
 };
 
 // Writes `length` bytes of `text` to the console.

@@ -3,8 +3,8 @@
 #include "writers/write_mtf.h"
 
 #include "tables/code_tables.h"
-#include "tables/value_texts.h"
 #include "tables/slot_section.h"
+#include "tables/value_texts.h"
 
 namespace {
 
