@@ -1,8 +1,13 @@
 // Builds the page from src/ and the program's module (vorlis.mjs and vorlis.wasm):
-//   OUT/index.html, app.js, worker.js, style.css, vorlis.wasm   the page to serve
+//   OUT/index.html, app.js, conversion_worker.js, zip_worker.js, style.css,
+//       vorlis.wasm                                               the page to serve
 //   OUT/csp.txt                          its Content-Security-Policy, for the server
 //   OUT/vorlis.html                                           the same in one file
-// node build.mjs --node-modules DIR --module vorlis.mjs --version X.Y.Z --out OUT
+// Both pages end with the licences of what they hold besides the program: the zip
+// library's (its package's LICENSE) and emscripten's runtime's (FILE: its LICENSE, or
+// the copyright file of Debian's package).
+// node build.mjs --node-modules DIR --module vorlis.mjs --version X.Y.Z
+//                --emscripten-licence FILE --out OUT
 import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -15,6 +20,7 @@ const { values: options } = parseArgs({
         "node-modules": { type: "string" },
         module: { type: "string" },
         version: { type: "string" },
+        "emscripten-licence": { type: "string" },
         out: { type: "string" },
     },
 });
@@ -24,9 +30,10 @@ const require = createRequire(join(resolve(options["node-modules"]), "noop.js"))
 const esbuild = require("esbuild");
 const wasmPath = options.module.replace(/\.mjs$/, ".wasm");
 
-// The two ways of loading the program and the worker: from the page's own files, or
-// from text embedded in the one file.
-function VirtualModules(single, workerSource) {
+// The two ways of loading the program and the workers: from the page's own files, or
+// from text embedded in the one file. `workerSources` holds the workers' bundles for
+// the one file, by name.
+function virtualModules(single, workerSources = {}) {
     const wasm = single
         ? `const base64 = ${JSON.stringify(readFileSync(wasmPath).toString("base64"))};
            export function loadWasm() {
@@ -40,12 +47,11 @@ function VirtualModules(single, workerSource) {
                if (!response.ok) throw new Error("vorlis.wasm could not be loaded");
                return WebAssembly.compile(await response.arrayBuffer());
            }`;
-    const worker = single
-        ? `const source = ${JSON.stringify(workerSource ?? "")};
-           export function createWorker() {
-               return new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
-           }`
-        : `export function createWorker() { return new Worker("worker.js"); }`;
+    const workerOf = (name) => single
+        ? `new Worker(URL.createObjectURL(new Blob([${JSON.stringify(workerSources[name] ?? "")}], { type: "text/javascript" })))`
+        : `new Worker(${JSON.stringify(`${name}.js`)})`;
+    const workers = `export function createConversionWorker() { return ${workerOf("conversion_worker")}; }
+                     export function createZipWorker() { return ${workerOf("zip_worker")}; }`;
     return {
         name: "vorlis",
         setup(build) {
@@ -53,14 +59,14 @@ function VirtualModules(single, workerSource) {
             build.onLoad({ filter: /.*/, namespace: "vorlis" }, (args) => {
                 if (args.path === "vorlis:module") return { contents: readFileSync(options.module, "utf8"), loader: "js", resolveDir: dirname(options.module) };
                 if (args.path === "vorlis:wasm") return { contents: wasm, loader: "js" };
-                if (args.path === "vorlis:worker") return { contents: worker, loader: "js" };
+                if (args.path === "vorlis:workers") return { contents: workers, loader: "js" };
                 return null;
             });
         },
     };
 }
 
-async function Bundle(entry, format, single, workerSource) {
+async function bundle(entry, format, single, workerSources) {
     const result = await esbuild.build({
         entryPoints: [join(source, entry)],
         bundle: true,
@@ -70,53 +76,109 @@ async function Bundle(entry, format, single, workerSource) {
         legalComments: "inline", // the zip library's licence notice stays in the page
         target: ["es2022"],
         nodePaths: [options["node-modules"]],
-        plugins: [VirtualModules(single, workerSource)],
+        plugins: [virtualModules(single, workerSources)],
         logOverride: { "empty-import-meta": "silent" }, // the module's own URL is never used
     });
     return result.outputFiles[0].text;
 }
 
-function Hash(text) {
+function hash(text) {
     return `'sha256-${createHash("sha256").update(text).digest("base64")}'`;
 }
 
-function Page(replacements) {
+function page(replacements) {
     let html = readFileSync(join(source, "index.html"), "utf8");
     for (const [key, value] of Object.entries(replacements)) html = html.replace(`@${key}@`, () => value);
     return html;
 }
 
+function escapeHtml(text) {
+    return text.replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;");
+}
+
+// The paragraphs of a Debian copyright file, each a Map of its fields' values, with
+// the continuation lines as lines (a lone "." is an empty line).
+function copyrightParagraphs(text) {
+    return text.split(/\n[ \t]*\n/).map((paragraph) => {
+        const fields = new Map();
+        let name = null;
+        for (const line of paragraph.split("\n")) {
+            if (/^[ \t]/.test(line) && name !== null) {
+                const rest = line.trim();
+                fields.get(name).push(rest === "." ? "" : rest);
+                continue;
+            }
+            const colon = line.indexOf(":");
+            if (colon < 0) continue;
+            name = line.slice(0, colon);
+            fields.set(name, [line.slice(colon + 1).trim()].filter(Boolean));
+        }
+        return fields;
+    });
+}
+
+// Emscripten's notice: its LICENSE as it is, or, from the copyright file of Debian's
+// package, what it says of emscripten's own files ("Files: *") with the text of each
+// licence that it names there.
+function emscriptenNotice(path) {
+    const text = readFileSync(path, "utf8");
+    if (!text.startsWith("Format:")) return text;
+    const paragraphs = copyrightParagraphs(text);
+    const own = paragraphs.find((fields) => fields.get("Files")?.join(" ").trim() === "*");
+    if (!own) throw new Error(`${path}: no paragraph for the files of emscripten itself`);
+    const licence = own.get("License")[0];
+    const parts = [`Copyright ${own.get("Copyright").join("\n")}`, ...(own.has("License-Grant") ? [own.get("License-Grant").join("\n")] : [])];
+    for (const name of licence.split(/\s+(?:or|and)\s+/)) {
+        const body = paragraphs.find((fields) => !fields.has("Files") && fields.get("License")?.[0] === name);
+        if (!body) throw new Error(`${path}: no text of the licence ${name}`);
+        parts.push(`${name}:\n${body.get("License").slice(1).join("\n")}`);
+    }
+    return parts.join("\n\n") + "\n";
+}
+
+function licences() {
+    const fflate = readFileSync(join(options["node-modules"], "fflate", "LICENSE"), "utf8");
+    const emscripten = emscriptenNotice(options["emscripten-licence"]);
+    return `<h3>fflate, which packs the zip</h3>
+<pre>${escapeHtml(fflate)}</pre>
+<h3>Emscripten, whose runtime runs the program in the browser</h3>
+<pre>${escapeHtml(emscripten)}</pre>`;
+}
+
 const css = readFileSync(join(source, "style.css"), "utf8");
+const licenceText = licences();
 const out = options.out;
 mkdirSync(out, { recursive: true });
 
 // The page to serve: its own files only, and a connection only to its own server (for
 // vorlis.wasm).
-const servedWorker = await Bundle("worker.js", "iife", false);
-const servedApp = await Bundle("app.js", "esm", false);
-writeFileSync(join(out, "worker.js"), servedWorker);
-writeFileSync(join(out, "app.js"), servedApp);
+const workerNames = ["conversion_worker", "zip_worker"];
+for (const name of workerNames) writeFileSync(join(out, `${name}.js`), await bundle(`${name}.js`, "iife", false));
+writeFileSync(join(out, "app.js"), await bundle("app.js", "esm", false));
 writeFileSync(join(out, "style.css"), css);
 copyFileSync(wasmPath, join(out, "vorlis.wasm"));
 const servedPolicy = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'; " +
     "style-src 'self'; connect-src 'self'; img-src 'self'; base-uri 'none'; form-action 'none'";
-writeFileSync(join(out, "index.html"), Page({
+writeFileSync(join(out, "index.html"), page({
     CSP: servedPolicy,
     VERSION: options.version,
+    LICENCES: licenceText,
     STYLE: '<link rel="stylesheet" href="style.css">',
     SCRIPT: '<script type="module" src="app.js"></script>',
 }));
 writeFileSync(join(out, "csp.txt"), servedPolicy + "\n"); // for a server that sends it as a header
 
-// The one file: the module and the worker inside, no connection at all. A script or a
-// style is allowed by its hash alone, the worker as the Blob the page makes of it.
-const singleWorker = await Bundle("worker.js", "iife", true);
-const singleApp = (await Bundle("app.js", "esm", true, singleWorker)).replaceAll("</script", "<\\/script");
-const singlePolicy = `default-src 'none'; script-src ${Hash(singleApp)} 'wasm-unsafe-eval'; ` +
-    `worker-src blob:; style-src ${Hash(css)}; connect-src 'none'; img-src 'none'; base-uri 'none'; form-action 'none'`;
-writeFileSync(join(out, "vorlis.html"), Page({
+// The one file: the module and the workers inside, no connection at all. A script or a
+// style is allowed by its hash alone, a worker as the Blob the page makes of it.
+const singleWorkers = {};
+for (const name of workerNames) singleWorkers[name] = await bundle(`${name}.js`, "iife", true);
+const singleApp = (await bundle("app.js", "esm", true, singleWorkers)).replaceAll("</script", "<\\/script");
+const singlePolicy = `default-src 'none'; script-src ${hash(singleApp)} 'wasm-unsafe-eval'; ` +
+    `worker-src blob:; style-src ${hash(css)}; connect-src 'none'; img-src 'none'; base-uri 'none'; form-action 'none'`;
+writeFileSync(join(out, "vorlis.html"), page({
     CSP: singlePolicy,
     VERSION: options.version,
+    LICENCES: licenceText,
     STYLE: `<style>${css}</style>`,
     SCRIPT: `<script type="module">${singleApp}</script>`,
 }));

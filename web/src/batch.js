@@ -1,6 +1,6 @@
-// What the page and its worker need around the program: which files are designs, how
-// a batch falls into folders, which part of the console belongs to which design, and
-// the Windows forms of the program's text.
+// What the page and its workers need around the program: how a batch falls into
+// folders, which part of the console and of standard error belongs to which design,
+// and the Windows form of the program's text.
 
 const kLf = 0x0a;
 const kCr = 0x0d;
@@ -40,22 +40,13 @@ export function withCrLf(bytes) {
     return out;
 }
 
-// Why the command line's "*.HMP" would not take a file of this name, or null when it
-// would: the name must end in .HMP in any letter case, and a name that begins with a
-// dot is hidden from a wildcard.
-export function whySkipped(name) {
-    if (!/\.hmp$/i.test(name)) return "not an .HMP file";
-    if (name.startsWith(".")) return "a hidden name, which *.HMP does not match";
-    return null;
-}
-
 // "designs/left/X.HMP" lies in folder "designs/left"; "X.HMP" in the folder "".
 export function splitPath(path) {
     const slash = path.lastIndexOf("/");
     return slash < 0 ? { folder: "", name: path } : { folder: path.slice(0, slash), name: path.slice(slash + 1) };
 }
 
-// The chosen designs grouped by folder, each folder's files in the order chosen.
+// The chosen files grouped by folder, each folder's files in the order chosen.
 export function groupByFolder(paths) {
     const folders = new Map();
     paths.forEach((path, index) => {
@@ -64,17 +55,6 @@ export function groupByFolder(paths) {
         folders.get(folder).push({ name, index });
     });
     return [...folders].map(([folder, files]) => ({ folder, files }));
-}
-
-// An output's path: the design's with its last four characters replaced.
-export function outputPath(designPath, extension) {
-    return designPath.slice(0, -4) + extension;
-}
-
-function compareBytes(a, b) {
-    const length = Math.min(a.length, b.length);
-    for (let i = 0; i < length; ++i) if (a[i] !== b[i]) return a[i] - b[i];
-    return a.length - b.length;
 }
 
 function indexOfBytes(haystack, needle, from) {
@@ -89,25 +69,21 @@ function indexOfBytes(haystack, needle, from) {
 }
 
 // Each design's part of one run's console: from its path line "<PATH>\n" up to the
-// next design's. The program converts a folder's files in the byte order of their
-// names, so the path lines are looked for in that order. Returns a copy for each of
-// `paths` (as the program shows them), in their order; empty for a design whose path
-// line is not there.
+// next design's. `paths` are the designs of the run as the program shows them, in the
+// order that it converted them; their path lines are looked for in that order, each
+// after the one before, so that a design's text that quotes the path line of one
+// converted before it does not cut it short. Returns a copy for each of `paths`, in
+// their order; empty for a design whose path line is not there.
 export function splitConsole(console, paths) {
-    const lines = paths.map((path, index) => ({
-        index,
-        key: utf8.encode(path),
-        bytes: utf8.encode(`<${path}>\n`),
-    }));
-    lines.sort((a, b) => compareBytes(a.key, b.key));
     const starts = [];
     let from = 0;
-    for (const line of lines) {
-        const at = indexOfBytes(console, line.bytes, from);
-        if (at < 0) continue;
-        starts.push({ index: line.index, at });
-        from = at + line.bytes.length;
-    }
+    paths.forEach((path, index) => {
+        const line = utf8.encode(`<${path}>\n`);
+        const at = indexOfBytes(console, line, from);
+        if (at < 0) return;
+        starts.push({ index, at });
+        from = at + line.length;
+    });
     const sections = paths.map(() => new Uint8Array(0));
     starts.forEach(({ index, at }, i) => {
         const end = i + 1 < starts.length ? starts[i + 1].at : console.length;
@@ -116,17 +92,6 @@ export function splitConsole(console, paths) {
     return sections;
 }
 
-// The lines that the program writes when something fails with a file.
-export const kFailureLines = [
-    "Input File Open Fail",
-    "Output File Open Fail",
-    "Output File Is Input File",
-    "Text File Open Fail",
-    "Input File Read Fail",
-    "Output File Write Fail",
-    "Text File Write Fail",
-];
-
 const windows1252 = new TextDecoder("windows-1252");
 
 // The console's bytes as text: the designs' texts are in Windows-1252.
@@ -134,7 +99,34 @@ export function consoleText(bytes) {
     return windows1252.decode(bytes);
 }
 
-// The failure lines among a design's console text, in their order.
-export function failureLines(text) {
-    return text.split("\n").filter((line) => kFailureLines.includes(line));
+// What one run wrote on standard error, split by design: every failure with a file
+// is a line `vorlis: "PATH": LINE` or `vorlis: "PATH": LINE: REASON`, PATH as the path
+// line shows it. Returns { failures: Map(path -> ["LINE" or "LINE: REASON", ...]) for
+// the `paths` of the run that have any, others: [the lines of no design] }.
+export function splitStandardError(text, paths) {
+    const known = new Set(paths);
+    const failures = new Map();
+    const others = [];
+    const prefix = 'vorlis: "';
+    for (const line of text.split("\n")) {
+        if (line === "") continue;
+        const path = line.startsWith(prefix) ? pathOfFailure(line, prefix.length, known) : null;
+        if (path === null) {
+            others.push(line);
+            continue;
+        }
+        if (!failures.has(path)) failures.set(path, []);
+        failures.get(path).push(line.slice(prefix.length + path.length + '": '.length));
+    }
+    return { failures, others };
+}
+
+// The path of `known` that the line names from `start` on, up to a `": ` after it
+// (a path may hold `": ` itself); null for none.
+function pathOfFailure(line, start, known) {
+    for (let end = line.indexOf('": ', start); end >= 0; end = line.indexOf('": ', end + 1)) {
+        const path = line.slice(start, end);
+        if (known.has(path)) return path;
+    }
+    return null;
 }

@@ -1,27 +1,13 @@
-// The page's helpers around the program, in Node: which names are designs, the CR LF
-// form of the program's text, and which part of a run's console belongs to which design.
+// The page's helpers around the program, in Node: the CR LF form of the program's
+// text, which part of a run's console and of its standard error belongs to which
+// design, and how the chosen files fall into folders.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { failureLines, groupByFolder, outputPath, splitConsole, whySkipped, withCrLf } from "../src/batch.js";
+import { groupByFolder, splitConsole, splitStandardError, withCrLf } from "../src/batch.js";
 
 const bytes = (text) => new TextEncoder().encode(text);
 const text = (data) => new TextDecoder().decode(data);
-
-test("a name is a design when *.HMP would match it", () => {
-    const cases = [
-        ["WARDEN.HMP", null],
-        ["warden.hmp", null], // any letter case
-        ["W.HmP", null],
-        ["A.HMP.HMP", null],
-        ["notes.txt", "not an .HMP file"],
-        ["WARDEN.HMP.bak", "not an .HMP file"],
-        ["WARDENHMP", "not an .HMP file"], // no dot before the extension
-        [".HMP", "a hidden name, which *.HMP does not match"],
-        [".old.hmp", "a hidden name, which *.HMP does not match"],
-    ];
-    for (const [name, reason] of cases) assert.equal(whySkipped(name), reason, name);
-});
 
 test("CR LF output is the LF output with every LF turned into CR LF", () => {
     const cases = [
@@ -34,11 +20,17 @@ test("CR LF output is the LF output with every LF turned into CR LF", () => {
     for (const [lf, crlf] of cases) assert.equal(text(withCrLf(bytes(lf))), crlf, JSON.stringify(lf));
 });
 
-test("each design gets its part of the console, found in the order the program converts", () => {
-    // "A.HMP" sorts before "A.HMP.HMP" by name, though its path line sorts after.
-    const console = bytes("<d/A.HMP>\nfirst\n<d/A.HMP.HMP>\nsecond\n<d/B.HMP>\nfluff without a line end");
-    const sections = splitConsole(console, ["d/B.HMP", "d/A.HMP.HMP", "d/A.HMP"]).map(text);
-    assert.deepEqual(sections, ["<d/B.HMP>\nfluff without a line end", "<d/A.HMP.HMP>\nsecond\n", "<d/A.HMP>\nfirst\n"]);
+test("each design gets its part of the console, its path line looked for in the order converted", () => {
+    // The order given is the program's, whatever the order of the names.
+    const console = bytes("<d/B.HMP>\nsecond-to-none\n<d/A.HMP>\nfirst\n<d/A.HMP.HMP>\nfluff without a line end");
+    const sections = splitConsole(console, ["d/B.HMP", "d/A.HMP", "d/A.HMP.HMP"]).map(text);
+    assert.deepEqual(sections, ["<d/B.HMP>\nsecond-to-none\n", "<d/A.HMP>\nfirst\n", "<d/A.HMP.HMP>\nfluff without a line end"]);
+});
+
+test("a design's text that quotes an earlier design's path line does not cut it short", () => {
+    const console = bytes("<A.HMP>\nfirst\n<B.HMP>\nSee <A.HMP>\n for more.\n");
+    assert.deepEqual(splitConsole(console, ["A.HMP", "B.HMP"]).map(text),
+        ["<A.HMP>\nfirst\n", "<B.HMP>\nSee <A.HMP>\n for more.\n"]);
 });
 
 test("a part runs up to the next design's path line, even one that follows inside a line", () => {
@@ -51,17 +43,36 @@ test("a design without a path line gets no part, and the others keep theirs", ()
     assert.deepEqual(splitConsole(console, ["A.HMP", "B.HMP", "C.HMP"]).map(text), ["<A.HMP>\none\n", "", "<C.HMP>\nthree\n"]);
 });
 
-test("failure lines are whole lines of the console, not text within a line", () => {
-    const console = "<A.HMP>\nMech Name: Input File Open Fail\nText File Open Fail\nTonnage: 50\nOutput File Write Fail\n";
-    assert.deepEqual(failureLines(console), ["Text File Open Fail", "Output File Write Fail"]);
+test("standard error's failure lines go to the designs that they name, the rest to none", () => {
+    const paths = ["d/A.HMP", 'd/say ": hi.HMP', "d/C.HMP"];
+    const errors = [
+        'vorlis: "d/A.HMP": Text File Open Fail: Permission denied',
+        "vorlis: no file matches \"e/*.HMP\"",
+        'vorlis: "d/say ": hi.HMP": Input File Open Fail: I/O error', // a path that holds `": `
+        'vorlis: "d/A.HMP": Output File Write Fail',
+        'vorlis: "d/Z.HMP": Input File Open Fail', // no design of this run
+        "vorlis: out of memory",
+    ].join("\n") + "\n";
+    const { failures, others } = splitStandardError(errors, paths);
+    assert.deepEqual([...failures], [
+        ["d/A.HMP", ["Text File Open Fail: Permission denied", "Output File Write Fail"]],
+        ['d/say ": hi.HMP', ["Input File Open Fail: I/O error"]],
+    ]);
+    assert.deepEqual(others, ['vorlis: no file matches "e/*.HMP"', 'vorlis: "d/Z.HMP": Input File Open Fail', "vorlis: out of memory"]);
 });
 
-test("designs fall into their folders, and outputs keep the design's path", () => {
-    assert.deepEqual(groupByFolder(["d/x/A.HMP", "B.HMP", "d/x/C.HMP", "d/D.HMP"]), [
-        { folder: "d/x", files: [{ name: "A.HMP", index: 0 }, { name: "C.HMP", index: 2 }] },
+test("standard error without a line end at its end, and empty standard error", () => {
+    assert.deepEqual([...splitStandardError('vorlis: "A.HMP": Input File Read Fail', ["A.HMP"]).failures],
+        [["A.HMP", ["Input File Read Fail"]]]);
+    const empty = splitStandardError("", ["A.HMP"]);
+    assert.equal(empty.failures.size, 0);
+    assert.deepEqual(empty.others, []);
+});
+
+test("the chosen files fall into their folders, in the order chosen", () => {
+    assert.deepEqual(groupByFolder(["d/x/A.HMP", "B.HMP", "d/x/notes.txt", "d/D.HMP"]), [
+        { folder: "d/x", files: [{ name: "A.HMP", index: 0 }, { name: "notes.txt", index: 2 }] },
         { folder: "", files: [{ name: "B.HMP", index: 1 }] },
         { folder: "d", files: [{ name: "D.HMP", index: 3 }] },
     ]);
-    assert.equal(outputPath("d/x/atlas.hmp", ".MTF"), "d/x/atlas.MTF");
-    assert.equal(outputPath("A.HMP", ".TXT"), "A.TXT");
 });

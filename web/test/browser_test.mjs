@@ -4,42 +4,42 @@
 // same designs, run over the same folders as a user would run them.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { appendFileSync, cpSync, mkdirSync, readdirSync, readFileSync, rmSync, unlinkSync, writeFileSync } from "node:fs";
 import { join, relative } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
-import { ConvertInPage, DownloadAll, DownloadBytes, LaunchChromium, NpmPackages } from "./page_driver.mjs";
-import { StartServer } from "./static_server.mjs";
+import { convertChosen, convertInPage, downloadAll, downloadBytes, launchChromium, npmPackages } from "./page_driver.mjs";
+import { startServer } from "./static_server.mjs";
 
 const { values: options } = parseArgs({
     options: Object.fromEntries(["node-modules", "page", "chromium", "vorlis", "designs-maker", "vorlis-exe",
         "wine-runner", "wine", "wineserver", "wine-prefix", "examples", "work"].map((name) => [name, { type: "string" }])),
 });
-const { playwright, fflate } = NpmPackages(options["node-modules"]);
+const { playwright, fflate } = npmPackages(options["node-modules"]);
 const kGenerated = 200;
 const work = options.work;
 
 // --- The designs and what the command-line programs make of them ------------------
 
 // Every file below `root`, by its path relative to `base`, with "/" between folders.
-function FilesBelow(root, base = root) {
+function filesBelow(root, base = root) {
     const files = [];
     for (const entry of readdirSync(root, { withFileTypes: true })) {
         const path = join(root, entry.name);
-        if (entry.isDirectory()) files.push(...FilesBelow(path, base));
+        if (entry.isDirectory()) files.push(...filesBelow(path, base));
         else files.push(relative(base, path).split("\\").join("/"));
     }
     return files.sort();
 }
 
-function FoldersWithDesigns(files) {
+function foldersWithDesigns(files) {
     return [...new Set(files.filter((file) => /\.hmp$/i.test(file)).map((file) => file.slice(0, file.lastIndexOf("/"))))];
 }
 
 // designs/examples (the three bundled ones), designs/generated/... and designs/odd.
-function MakeDesigns() {
+function makeDesigns() {
     const root = join(work, "input");
     rmSync(work, { recursive: true, force: true });
     mkdirSync(join(root, "designs", "examples"), { recursive: true });
@@ -49,37 +49,37 @@ function MakeDesigns() {
     return root;
 }
 
-function RunWindowsProgram(args, cwd) {
+function runWindowsProgram(args, cwd) {
     return execFileSync("sh", [options["wine-runner"], options.wine, options.wineserver, options["wine-prefix"],
         options["vorlis-exe"], ...args], { cwd, stdio: ["ignore", "pipe", "inherit"] });
 }
 
 // A copy of the designs, converted folder by folder by the native or the Windows
 // program: { outputs: Map(path -> bytes), consoles: Map(folder -> bytes) }.
-function Reference(input, name, { fluff, windows }) {
+function referenceRun(input, name, { fluff, windows }) {
     const root = join(work, name);
     cpSync(input, root, { recursive: true });
-    const before = new Set(FilesBelow(root));
+    const before = new Set(filesBelow(root));
     const consoles = new Map();
-    for (const folder of FoldersWithDesigns([...before])) {
+    for (const folder of foldersWithDesigns([...before])) {
         const fileSpec = windows ? `${folder.split("/").join("\\")}\\*.HMP` : `${folder}/*.HMP`;
         const args = fluff ? ["/t", fileSpec] : [fileSpec];
-        consoles.set(folder, windows ? RunWindowsProgram(args, root)
+        consoles.set(folder, windows ? runWindowsProgram(args, root)
             : execFileSync(options.vorlis, args, { cwd: root, stdio: ["ignore", "pipe", "inherit"] }));
     }
     const outputs = new Map();
-    for (const file of FilesBelow(root)) if (!before.has(file)) outputs.set(file, readFileSync(join(root, file)));
+    for (const file of filesBelow(root)) if (!before.has(file)) outputs.set(file, readFileSync(join(root, file)));
     return { outputs, consoles };
 }
 
-function Decode(bytes) {
+function decode(bytes) {
     return new TextDecoder("windows-1252").decode(bytes);
 }
 
 // The part of a folder's console that belongs to one design: its path line up to the
 // next path line of a design of that folder.
-function ConsoleSection(console, folder, designs, path) {
-    const text = Decode(console);
+function consoleSection(console, folder, designs, path) {
+    const text = decode(console);
     const start = text.indexOf(`<${path}>\n`);
     assert.ok(start >= 0, `no path line for ${path}`);
     let end = text.length;
@@ -91,7 +91,7 @@ function ConsoleSection(console, folder, designs, path) {
     return text.slice(start, end);
 }
 
-function AssertSameFiles(actual, expected, what) {
+function assertSameFiles(actual, expected, what) {
     assert.deepEqual(Object.keys(actual).sort(), [...expected.keys()].sort(), `${what}: the same files`);
     for (const [path, bytes] of expected)
         assert.ok(Buffer.from(actual[path]).equals(bytes), `${what}: ${path} differs`);
@@ -108,16 +108,16 @@ let outside; // a server that the page must never reach
 const targets = {};
 
 before(async () => {
-    input = MakeDesigns();
-    designPaths = FilesBelow(input);
+    input = makeDesigns();
+    designPaths = filesBelow(input);
     for (const fluff of [false, true]) {
-        references[`lf${fluff}`] = Reference(input, `native-${fluff ? "t" : "plain"}`, { fluff, windows: false });
-        references[`crlf${fluff}`] = Reference(input, `windows-${fluff ? "t" : "plain"}`, { fluff, windows: true });
+        references[`lf${fluff}`] = referenceRun(input, `native-${fluff ? "t" : "plain"}`, { fluff, windows: false });
+        references[`crlf${fluff}`] = referenceRun(input, `windows-${fluff ? "t" : "plain"}`, { fluff, windows: true });
     }
     const policy = readFileSync(join(options.page, "csp.txt"), "utf8").trim();
-    server = await StartServer(options.page, { "Content-Security-Policy": policy });
-    outside = await StartServer(null);
-    browser = await LaunchChromium(playwright, options.chromium);
+    server = await startServer(options.page, { "Content-Security-Policy": policy });
+    outside = await startServer(null);
+    browser = await launchChromium(playwright, options.chromium);
     targets.served = { url: `${server.origin}/index.html`, own: (url) => url.startsWith(`${server.origin}/`) };
     const file = pathToFileURL(join(options.page, "vorlis.html")).href;
     targets.file = { url: file, own: (url) => url === file };
@@ -131,7 +131,7 @@ after(async () => {
 
 // A fresh page of `target` that records every request that is not one of its own
 // files (a Blob or data URL the page made itself is its own) and every script error.
-async function OpenPage(target, viewport = { width: 1280, height: 900 }, initScript = null) {
+async function openPage(target, viewport = { width: 1280, height: 900 }, initScript = null) {
     const context = await browser.newContext({ acceptDownloads: true, viewport });
     if (initScript) await context.addInitScript(initScript);
     const foreign = [];
@@ -149,25 +149,25 @@ async function OpenPage(target, viewport = { width: 1280, height: 900 }, initScr
     return { context, page, foreign, errors };
 }
 
-async function CheckProgressAtEnd(page, total) {
+async function checkProgressAtEnd(page, total) {
     const bar = page.getByRole("progressbar", { name: "Designs converted" });
     assert.equal(await bar.getAttribute("aria-valuemax"), String(total));
     assert.equal(await bar.getAttribute("aria-valuenow"), String(total));
     assert.equal(await bar.evaluate((element) => element.value === element.max), true);
 }
 
-function RowLocator(page, path) {
+function rowLocator(page, path) {
     const exactly = new RegExp(`^${path.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
     return page.locator(".result", { has: page.locator(".path", { hasText: exactly }) });
 }
 
 // The row of a design, found as a visitor finds it in a long list.
-async function Row(page, path) {
+async function findRow(page, path) {
     await page.getByLabel("Find a design").fill(path);
-    return RowLocator(page, path);
+    return rowLocator(page, path);
 }
 
-function SkippedRow(page, path) {
+function skippedRow(page, path) {
     return page.locator("#skipped").locator(".result", { hasText: path });
 }
 
@@ -176,11 +176,16 @@ for (const targetName of ["served", "file"]) {
         for (const fluff of [false, true]) {
             for (const crlf of [false, true]) {
                 test(`a folder of designs, ${fluff ? "with" : "without"} /t, ${crlf ? "CR LF" : "LF"}`, async () => {
-                    const { context, page, foreign, errors } = await OpenPage(targets[targetName]);
+                    const { context, page, foreign, errors } = await openPage(targets[targetName]);
+                    // The program's "*.HMP" takes every name ending in .HMP in any letter
+                    // case; README.txt alone is skipped.
                     const designs = designPaths.filter((path) => /\.hmp$/i.test(path));
-                    const status = await ConvertInPage(page, "Choose a folder", join(input, "designs"), { fluff, crlf });
+                    const requestsBefore = server.requests.length;
+                    const status = await convertInPage(page, "Choose a folder", join(input, "designs"), { fluff, crlf });
                     assert.equal(status, `Converted ${designs.length} designs.`);
-                    await CheckProgressAtEnd(page, designs.length);
+                    assert.equal(await page.locator("#chosen").textContent(),
+                        `${designPaths.length} files chosen: ${designs.length} designs, 1 skipped.`);
+                    await checkProgressAtEnd(page, designPaths.length);
                     const reference = references[`${crlf ? "crlf" : "lf"}${fluff}`];
 
                     if (!fluff && !crlf) {
@@ -194,7 +199,7 @@ for (const targetName of ["served", "file"]) {
                         assert.equal(await page.locator("#results .path").first().textContent(), designs[100]);
                         // None of these designs fails: no console has a failure line.
                         const failure = /^(Input|Output|Text) File .*(Fail|Is Input File)$/m;
-                        for (const console of reference.consoles.values()) assert.doesNotMatch(Decode(console), failure);
+                        for (const console of reference.consoles.values()) assert.doesNotMatch(decode(console), failure);
                         await page.getByLabel("Only designs with a failure").check();
                         assert.equal(await pageText.textContent(), "No designs to show.");
                         await page.getByLabel("Only designs with a failure").uncheck();
@@ -202,13 +207,20 @@ for (const targetName of ["served", "file"]) {
                         assert.equal(await pageText.textContent(), "Designs 1 to 50 of 50, page 1 of 1.");
                     }
 
-                    const zip = await DownloadAll(page, fflate);
+                    const converting = server.requests.slice(requestsBefore);
+                    const zip = await downloadAll(page, fflate);
                     assert.equal(zip.name, "vorlis-outputs.zip");
-                    AssertSameFiles(zip.files, reference.outputs, "the zip");
+                    assertSameFiles(zip.files, reference.outputs, "the zip");
+                    if (targetName === "served") {
+                        // The zip's worker loads the zip library alone: nothing of the
+                        // program is asked for again.
+                        assert.ok(converting.includes("/conversion_worker.js") && converting.includes("/vorlis.wasm"), String(converting));
+                        assert.deepEqual(server.requests.slice(requestsBefore + converting.length), ["/zip_worker.js"]);
+                    }
 
                     // One design's own downloads, and its console as the program wrote it.
-                    const warden = await Row(page, "designs/examples/WARDEN.HMP");
-                    const mtf = await DownloadBytes(page, warden.getByRole("button", { name: "Download WARDEN.MTF" }));
+                    const warden = await findRow(page, "designs/examples/WARDEN.HMP");
+                    const mtf = await downloadBytes(page, warden.getByRole("button", { name: "Download WARDEN.MTF" }));
                     assert.equal(mtf.name, "WARDEN.MTF");
                     assert.ok(mtf.bytes.equals(reference.outputs.get("designs/examples/WARDEN.MTF")));
                     assert.equal(await warden.getByRole("button", { name: "Download WARDEN.TXT" }).count(), fluff ? 1 : 0);
@@ -217,7 +229,7 @@ for (const targetName of ["served", "file"]) {
                         await warden.getByText("Console").click();
                         await warden.locator("pre", { hasText: "<designs/examples/WARDEN.HMP>" }).waitFor(); // filled when opened
                         assert.equal(await warden.locator("pre").textContent(),
-                            ConsoleSection(console, "designs/examples", designs, "designs/examples/WARDEN.HMP"));
+                            consoleSection(console, "designs/examples", designs, "designs/examples/WARDEN.HMP"));
                     }
 
                     // A damaged design and a file that holds no design are converted all
@@ -226,12 +238,12 @@ for (const targetName of ["served", "file"]) {
                     // a file whose name does not end in .HMP is skipped.
                     const oddConsole = references[`lf${fluff}`].consoles.get("designs/odd");
                     for (const path of ["designs/odd/DAMAGED.HMP", "designs/odd/notes.hmp"]) {
-                        const unknown = ConsoleSection(oddConsole, "designs/odd", designs, path).includes("Unknown");
-                        assert.equal(await (await Row(page, path)).locator(".outcome").textContent(),
+                        const unknown = consoleSection(oddConsole, "designs/odd", designs, path).includes("Unknown");
+                        assert.equal(await (await findRow(page, path)).locator(".outcome").textContent(),
                             unknown ? "converted, with codes that have no name (see its console)" : "converted", path);
                     }
-                    assert.equal(await SkippedRow(page, "designs/odd/README.txt").locator(".outcome").textContent(),
-                        "skipped: not an .HMP file");
+                    assert.equal(await skippedRow(page, "designs/odd/README.txt").locator(".outcome").textContent(),
+                        "skipped: not matched by designs/odd/*.HMP");
 
                     assert.deepEqual(foreign, []);
                     assert.deepEqual(errors, []);
@@ -241,18 +253,18 @@ for (const targetName of ["served", "file"]) {
         }
 
         test("chosen files without a folder, and a drop of files", async () => {
-            const { context, page, foreign, errors } = await OpenPage(targets[targetName]);
+            const { context, page, foreign, errors } = await openPage(targets[targetName]);
             const files = ["WARDEN.HMP", "KESTREL.HMP"].map((name) => join(input, "designs", "examples", name));
-            const status = await ConvertInPage(page, "Choose designs", [...files, join(input, "designs", "odd", "README.txt")],
+            const status = await convertInPage(page, "Choose designs", [...files, join(input, "designs", "odd", "README.txt")],
                 { fluff: true, crlf: false });
             assert.equal(status, "Converted 2 designs.");
-            await CheckProgressAtEnd(page, 2);
-            const zip = await DownloadAll(page, fflate);
+            await checkProgressAtEnd(page, 3);
+            const zip = await downloadAll(page, fflate);
             const reference = references.lftrue.outputs;
             const expected = new Map(["WARDEN.MTF", "WARDEN.TXT", "KESTREL.MTF", "KESTREL.TXT"]
                 .map((name) => [name, reference.get(`designs/examples/${name}`)]));
-            AssertSameFiles(zip.files, expected, "lone files");
-            assert.equal(await SkippedRow(page, "README.txt").locator(".outcome").textContent(), "skipped: not an .HMP file");
+            assertSameFiles(zip.files, expected, "lone files");
+            assert.equal(await skippedRow(page, "README.txt").locator(".outcome").textContent(), "skipped: not matched by *.HMP");
 
             // Files dropped onto the page are chosen as the picker chooses them.
             const bytes = readFileSync(files[0]).toString("base64");
@@ -263,10 +275,10 @@ for (const targetName of ["served", "file"]) {
                 transfer.items.add(new File(["x"], "notes.doc"));
                 document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
             }, bytes);
-            await page.waitForFunction(() => document.getElementById("chosen").textContent === "1 design chosen, 1 skipped.");
+            await page.waitForFunction(() => document.getElementById("chosen").textContent === "2 files chosen.");
             await page.getByRole("button", { name: "Convert", exact: true }).click();
             await page.waitForFunction(() => document.getElementById("status").textContent === "Converted 1 design.");
-            const dropped = await DownloadBytes(page, page.getByRole("button", { name: "Download DROPPED.MTF" }));
+            const dropped = await downloadBytes(page, page.getByRole("button", { name: "Download DROPPED.MTF" }));
             assert.ok(dropped.bytes.equals(reference.get("designs/examples/WARDEN.MTF")));
 
             assert.deepEqual(foreign, []);
@@ -274,10 +286,97 @@ for (const targetName of ["served", "file"]) {
             await context.close();
         });
 
+        test("a chosen file that the browser can no longer read is that design's failure, and the rest converts", async () => {
+            // Chosen, then changed or removed on disk before Convert: the browser refuses
+            // to read either. Beside them a hidden name and a folder without designs,
+            // which the program's "*.HMP" does not take.
+            const root = join(work, `unreadable-${targetName}`, "designs");
+            rmSync(root, { recursive: true, force: true });
+            mkdirSync(join(root, "notes"), { recursive: true });
+            for (const name of ["WARDEN.HMP", "KESTREL.HMP", "BULWARK.HMP"])
+                cpSync(join(input, "designs", "examples", name), join(root, name));
+            writeFileSync(join(root, ".hidden.HMP"), readFileSync(join(root, "WARDEN.HMP")));
+            writeFileSync(join(root, "notes", "README.txt"), "Not a design.\n");
+            const { context, page, errors } = await openPage(targets[targetName]);
+            await page.getByLabel("Choose a folder").setInputFiles(root);
+            await page.waitForFunction(() => document.getElementById("chosen").textContent === "5 files chosen.");
+            appendFileSync(join(root, "KESTREL.HMP"), "changed");
+            unlinkSync(join(root, "BULWARK.HMP"));
+            await page.getByLabel("Write fluff text (/t)").setChecked(false);
+            await page.getByLabel("Unix (LF)").check();
+            const status = await convertChosen(page);
+            assert.equal(status, 'Converted 3 designs; 2 with a failure. The program also said: vorlis: no file matches "designs/notes/*.HMP"');
+
+            // The program could not open them: an I/O error, and the browser's reason.
+            for (const path of ["designs/KESTREL.HMP", "designs/BULWARK.HMP"]) {
+                const found = await findRow(page, path);
+                const outcome = await found.locator(".outcome").textContent();
+                assert.match(outcome, /^Input File Open Fail: I\/O error; the browser could not read the file: \S/, path);
+                assert.equal(await found.locator(".files button").count(), 0, path);
+                assert.equal(await found.getAttribute("class"), "result failed");
+            }
+            const warden = await findRow(page, "designs/WARDEN.HMP");
+            assert.equal(await warden.locator(".outcome").textContent(), "converted");
+            const mtf = await downloadBytes(page, warden.getByRole("button", { name: "Download WARDEN.MTF" }));
+            assert.ok(mtf.bytes.equals(references.lffalse.outputs.get("designs/examples/WARDEN.MTF")));
+            assert.equal(await skippedRow(page, "designs/.hidden.HMP").locator(".outcome").textContent(),
+                "skipped: not matched by designs/*.HMP");
+            assert.equal(await skippedRow(page, "designs/notes/README.txt").locator(".outcome").textContent(),
+                'skipped: not converted; the program said: vorlis: no file matches "designs/notes/*.HMP"');
+
+            // The controls are back: the batch can be converted again, its outputs saved.
+            await page.getByLabel("Find a design").fill("");
+            await page.getByLabel("Only designs with a failure").check();
+            assert.equal(await page.locator("#results .result").count(), 2);
+            for (const control of [page.getByRole("button", { name: "Convert", exact: true }),
+                page.getByRole("button", { name: "Download all (.zip)" }), page.getByLabel("Choose a folder")])
+                assert.equal(await control.isEnabled(), true, String(control));
+            const zip = await downloadAll(page, fflate);
+            assert.deepEqual(Object.keys(zip.files), ["designs/WARDEN.MTF"]);
+            assert.deepEqual(errors, []);
+            await context.close();
+        });
+
+        test("a conversion worker that stops ends the run with its message and gives the controls back", async () => {
+            // Every worker of the page stops as it starts, as one that runs out of memory does.
+            const { context, page } = await openPage(targets[targetName], undefined, () => {
+                const Real = window.Worker;
+                window.Worker = class extends Real {
+                    constructor(...args) {
+                        super(...args);
+                        setTimeout(() => this.dispatchEvent(new ErrorEvent("error", { message: "out of memory" })), 0);
+                    }
+                };
+            });
+            const status = await convertInPage(page, "Choose designs", [join(input, "designs", "examples", "WARDEN.HMP")],
+                { fluff: false, crlf: false });
+            assert.equal(status, "The conversion stopped: out of memory");
+            assert.equal(await page.getByRole("button", { name: "Convert", exact: true }).isEnabled(), true);
+            assert.equal(await page.getByLabel("Choose designs", { exact: true }).isEnabled(), true);
+            assert.equal(await page.getByRole("button", { name: "Download all (.zip)" }).isEnabled(), false);
+            await context.close();
+        });
+
+        test("the licences of the zip library and of emscripten's runtime are in the page", async () => {
+            const { context, page } = await openPage(targets[targetName]);
+            const licences = page.locator("details#licences");
+            await licences.locator("summary", { hasText: "Licences" }).click();
+            const texts = await licences.locator("pre").allTextContents();
+            assert.equal(texts.length, 2);
+            assert.equal(texts[0], readFileSync(join(options["node-modules"], "fflate", "LICENSE"), "utf8"));
+            // emscripten's LICENSE, or what Debian's copyright file says of it
+            assert.match(texts[1], /Emscripten Authors/i);
+            assert.match(texts[1], /MIT license/);
+            assert.match(texts[1], /University of Illinois\/NCSA Open Source License/);
+            assert.match(texts[1], /Permission is hereby granted, free of charge/);
+            assert.equal(await licences.locator("h3").count(), 2);
+            await context.close();
+        });
+
         test("Save beside the designs writes every output into the folder picked, beside its design", async () => {
             // The browser's folder picker, with a folder in memory named as the one chosen:
             // what the page writes is read back from it.
-            const { context, page, errors } = await OpenPage(targets[targetName], undefined, () => {
+            const { context, page, errors } = await openPage(targets[targetName], undefined, () => {
                 const Folder = (name) => {
                     const entries = new Map();
                     return {
@@ -299,7 +398,7 @@ for (const targetName of ["served", "file"]) {
                 window.pickedFolder = Folder("examples");
                 window.showDirectoryPicker = async () => window.pickedFolder;
             });
-            await ConvertInPage(page, "Choose a folder", join(input, "designs", "examples"), { fluff: true, crlf: true });
+            await convertInPage(page, "Choose a folder", join(input, "designs", "examples"), { fluff: true, crlf: true });
             await page.getByRole("button", { name: "Save beside the designs" }).click();
             await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Saved"));
             assert.equal(await page.locator("#status").textContent(), "Saved 6 files into the folder examples.");
@@ -317,13 +416,13 @@ for (const targetName of ["served", "file"]) {
             const expected = new Map([...references.crlftrue.outputs]
                 .filter(([path]) => path.startsWith("designs/examples/"))
                 .map(([path, bytes]) => [path.slice("designs/examples/".length), bytes]));
-            AssertSameFiles(saved, expected, "saved beside");
+            assertSameFiles(saved, expected, "saved beside");
             assert.deepEqual(errors, []);
             await context.close();
         });
 
         test("no connection leaves the page: its policy blocks one from the page and from a worker", async () => {
-            const { context, page } = await OpenPage(targets[targetName]);
+            const { context, page } = await openPage(targets[targetName]);
             await context.unroute("**/*"); // so that only the page's own policy stands in the way
             const target = `${outside.origin}/leak`;
             const fromPage = await page.evaluate((url) => fetch(url).then(() => "sent", () => "blocked"), target);
@@ -346,8 +445,8 @@ for (const targetName of ["served", "file"]) {
         });
 
         test("every control is named and reached by the keyboard, and the page fits 320 px", async () => {
-            const { context, page } = await OpenPage(targets[targetName], { width: 320, height: 640 });
-            await ConvertInPage(page, "Choose a folder", join(input, "designs", "examples"), { fluff: true, crlf: false });
+            const { context, page } = await openPage(targets[targetName], { width: 320, height: 640 });
+            await convertInPage(page, "Choose a folder", join(input, "designs", "examples"), { fluff: true, crlf: false });
             const controls = [
                 page.getByLabel("Choose designs", { exact: true }),
                 page.getByLabel("Choose a folder"),
@@ -359,6 +458,7 @@ for (const targetName of ["served", "file"]) {
                 page.getByLabel("Only designs with a failure"),
                 page.getByRole("button", { name: "Download WARDEN.MTF" }),
                 page.getByRole("button", { name: "Download WARDEN.TXT" }),
+                page.locator("#licences > summary"),
             ];
             for (const control of controls) assert.equal(await control.count(), 1, String(control));
             const ids = await Promise.all(controls.map((control) => control.evaluate((element) => {

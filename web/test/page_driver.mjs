@@ -5,14 +5,14 @@ import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 
 // The npm packages of the page's build tree (package-lock.json).
-export function NpmPackages(nodeModules) {
+export function npmPackages(nodeModules) {
     const require = createRequire(join(resolve(nodeModules), "noop.js"));
     return { playwright: require("playwright-core"), fflate: require("fflate") };
 }
 
 // Chromium without the background connections that a closed network refuses.
 // Playwright itself passes --no-sandbox.
-export function LaunchChromium(playwright, executablePath) {
+export function launchChromium(playwright, executablePath) {
     return playwright.chromium.launch({
         executablePath,
         args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -23,16 +23,16 @@ export function LaunchChromium(playwright, executablePath) {
 // Chooses what `chooser` names ("Choose designs" with a list of files, or "Choose a
 // folder" with one directory), sets the options, converts, and waits until the page
 // says how it went. Returns the status line.
-export async function ConvertInPage(page, chooser, paths, { fluff, crlf }, timeout = 120_000) {
+export async function convertInPage(page, chooser, paths, { fluff, crlf }, timeout = 120_000) {
     await page.getByLabel(chooser, { exact: true }).setInputFiles(paths);
     await page.getByLabel("Write fluff text (/t)").setChecked(fluff);
     await page.getByLabel(crlf ? "Windows (CR LF)" : "Unix (LF)").check();
-    return ConvertChosen(page, timeout);
+    return convertChosen(page, timeout);
 }
 
 // Converts what is chosen and waits until the page says how it went. Returns the
 // status line.
-export async function ConvertChosen(page, timeout = 120_000) {
+export async function convertChosen(page, timeout = 120_000) {
     await page.getByRole("button", { name: "Convert", exact: true }).click();
     await page.waitForFunction(() => {
         const status = document.getElementById("status").textContent;
@@ -43,15 +43,18 @@ export async function ConvertChosen(page, timeout = 120_000) {
 
 // Clicks `button` and returns the bytes of the file that the page offers for download,
 // with the name it suggests.
-export async function DownloadBytes(page, button) {
+export async function downloadBytes(page, button) {
     const [download] = await Promise.all([page.waitForEvent("download"), button.click()]);
     return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
 }
 
 // Every file of the page's "Download all (.zip)", by its path in the zip.
-export async function DownloadAll(page, fflate) {
-    const { name, bytes } = await DownloadBytes(page, page.getByRole("button", { name: "Download all (.zip)" }));
+export async function downloadAll(page, fflate) {
+    const { name, bytes } = await downloadBytes(page, page.getByRole("button", { name: "Download all (.zip)" }));
     const files = fflate.unzipSync(new Uint8Array(bytes));
     for (const path of Object.keys(files)) if (path.endsWith("/")) delete files[path];
     return { name, files };
 }
+
+// The names that bench/browser/run.mjs still imports.
+export { convertChosen as ConvertChosen, launchChromium as LaunchChromium, npmPackages as NpmPackages };

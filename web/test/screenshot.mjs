@@ -8,28 +8,28 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
-import { ConvertInPage, LaunchChromium, NpmPackages } from "./page_driver.mjs";
+import { convertInPage, launchChromium, npmPackages } from "./page_driver.mjs";
 
 const { values: options } = parseArgs({
     options: Object.fromEntries(["node-modules", "page", "chromium", "examples", "out", "narrow"]
         .map((name) => [name, { type: "string" }])),
 });
-const { playwright } = NpmPackages(options["node-modules"]);
+const { playwright } = npmPackages(options["node-modules"]);
 const scratch = mkdtempSync(join(tmpdir(), "vorlis-screenshot-"));
 const designs = join(scratch, "designs");
 for (const name of ["WARDEN.HMP", "KESTREL.HMP", "BULWARK.HMP"]) cpSync(join(options.examples, name), join(designs, name));
 cpSync(join(options.examples, "make_examples.cpp"), join(designs, "notes.cpp")); // shown as skipped
 
-const browser = await LaunchChromium(playwright, options.chromium);
-async function Shoot(viewport, path) {
+const browser = await launchChromium(playwright, options.chromium);
+async function shoot(viewport, path) {
     const page = await browser.newPage({ viewport, deviceScaleFactor: 1 });
     await page.goto(pathToFileURL(join(options.page, "vorlis.html")).href);
-    await ConvertInPage(page, "Choose a folder", designs, { fluff: true, crlf: false });
+    await convertInPage(page, "Choose a folder", designs, { fluff: true, crlf: false });
     await page.locator(".result", { hasText: "designs/WARDEN.HMP" }).locator("summary").click();
     await page.screenshot({ path, fullPage: true });
     await page.close();
 }
-await Shoot({ width: 1100, height: 800 }, options.out);
-if (options.narrow) await Shoot({ width: 320, height: 640 }, options.narrow);
+await shoot({ width: 1100, height: 800 }, options.out);
+if (options.narrow) await shoot({ width: 320, height: 640 }, options.narrow);
 await browser.close();
 rmSync(scratch, { recursive: true, force: true });

@@ -15,7 +15,7 @@ const kTypes = {
 // Serves `directory` (or answers 404 to everything when it is null) with `headers` on
 // every answer. Resolves to { origin, requests, close } once listening; `requests`
 // lists every path asked for.
-export function StartServer(directory, headers = {}) {
+export function startServer(directory, headers = {}) {
     const requests = [];
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
