@@ -63,13 +63,15 @@ async function LongestTask(page) {
     return page.evaluate(() => Math.max(0, ...window.longTasks.splice(0)));
 }
 
-async function PageRun(browser, designs, count) {
+async function PageRun(browser, designs) {
     const page = await browser.newPage({ acceptDownloads: true });
     await page.goto(pathToFileURL(join(options.page, "vorlis.html")).href);
     // The folder is chosen before the clock starts: the browser's own reading of the
     // folder's listing is no part of the conversion.
     await page.getByLabel("Choose a folder").setInputFiles(designs);
-    await page.waitForFunction((n) => document.getElementById("chosen").textContent.startsWith(`${n} designs`), count);
+    // The page counts the files chosen; which of them are designs, the program tells.
+    const files = readdirSync(designs, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile()).length;
+    await page.waitForFunction((n) => document.getElementById("chosen").textContent === `${n} files chosen.`, files);
     await page.getByLabel("Write fluff text (/t)").check();
     await page.getByLabel("Unix (LF)").check();
     await WatchLongTasks(page);
@@ -105,7 +107,7 @@ for (const size of options.sizes.split(",").map(Number)) {
     NativeSeconds(parent, folders); // a first run warms the page cache
     for (let run = 0; run < runs; ++run) {
         native.push(NativeSeconds(parent, folders));
-        const result = await PageRun(browser, join(parent, "designs"), count);
+        const result = await PageRun(browser, join(parent, "designs"));
         if (result.status !== `Converted ${count} designs.`) throw new Error(result.status);
         page.push(result.seconds);
         zip.push(result.zipSeconds);

@@ -357,10 +357,10 @@ function sendFiles(worker) {
 // A converted folder: its designs in the order converted, their failures, and the
 // files that the program did not convert, skipped with what the program said, if
 // anything. Returns the lines of standard error that belong to no design.
-function takeFolder(group, paths, errors) {
-    const { failures, others } = splitStandardError(new TextDecoder().decode(errors), paths);
+function takeFolder(group, paths, errors, errorStarts) {
+    const { failures, others } = splitStandardError(errors, errorStarts);
     group.designs = paths;
-    group.failures = failures;
+    group.failures = new Map(paths.map((path, i) => [path, failures[i]]));
     const converted = new Set(paths);
     const fileSpec = group.folder === "" ? "*.HMP" : `${group.folder}/*.HMP`;
     const reason = others.length ? `not converted; the program said: ${others.join(" ")}` : `not matched by ${fileSpec}`;
@@ -394,7 +394,7 @@ function runBatch(fluff, crlf) {
             setProgress(data.done, data.total);
             $("status").textContent = `Converting… ${data.done} of ${plural(data.total, "file")}.`;
         } else if (data.type === "folder") {
-            said.push(...takeFolder(groups[data.folderNumber], data.designs, data.errors));
+            said.push(...takeFolder(groups[data.folderNumber], data.designs, data.errors, data.errorStarts));
             renderPage();
             renderSkipped();
         } else if (data.type === "designs") {

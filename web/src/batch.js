@@ -99,34 +99,21 @@ export function consoleText(bytes) {
     return windows1252.decode(bytes);
 }
 
-// What one run wrote on standard error, split by design: every failure with a file
-// is a line `vorlis: "PATH": LINE` or `vorlis: "PATH": LINE: REASON`, PATH as the path
-// line shows it. Returns { failures: Map(path -> ["LINE" or "LINE: REASON", ...]) for
-// the `paths` of the run that have any, others: [the lines of no design] }.
-export function splitStandardError(text, paths) {
-    const known = new Set(paths);
-    const failures = new Map();
-    const others = [];
+// What one run wrote on standard error (`bytes`), split by design: `starts` says where
+// each design's part begins, in the order converted, and the lines before the first
+// design's part are the search's. Each failure with a file is a line
+// `vorlis: "FILE": LINE` or `vorlis: "FILE": LINE: REASON`, FILE the one whose open,
+// read or write failed; a design keeps its lines without the program's name. Returns
+// { failures: [[lines of design 0], ...], others: [the lines of no design] }.
+export function splitStandardError(bytes, starts) {
+    const decoder = new TextDecoder();
+    const linesOf = (from, to) => decoder.decode(bytes.subarray(from, to)).split("\n").filter((line) => line !== "");
+    const others = linesOf(0, starts.length ? starts[0] : bytes.length);
     const prefix = 'vorlis: "';
-    for (const line of text.split("\n")) {
-        if (line === "") continue;
-        const path = line.startsWith(prefix) ? pathOfFailure(line, prefix.length, known) : null;
-        if (path === null) {
-            others.push(line);
-            continue;
-        }
-        if (!failures.has(path)) failures.set(path, []);
-        failures.get(path).push(line.slice(prefix.length + path.length + '": '.length));
-    }
+    const failures = starts.map((start, i) => {
+        const lines = linesOf(start, i + 1 < starts.length ? starts[i + 1] : bytes.length);
+        others.push(...lines.filter((line) => !line.startsWith(prefix)));
+        return lines.filter((line) => line.startsWith(prefix)).map((line) => line.slice("vorlis: ".length));
+    });
     return { failures, others };
-}
-
-// The path of `known` that the line names from `start` on, up to a `": ` after it
-// (a path may hold `": ` itself); null for none.
-function pathOfFailure(line, start, known) {
-    for (let end = line.indexOf('": ', start); end >= 0; end = line.indexOf('": ', end + 1)) {
-        const path = line.slice(start, end);
-        if (known.has(path)) return path;
-    }
-    return null;
 }

@@ -3,17 +3,18 @@
 // in that folder. What became of each file is read from what the program did: it
 // prints a design's path line and then opens the design to read, so the files that it
 // opened to read are the designs, in the order converted; the files that it opened to
-// write while on a design are that design's outputs; its failures are its lines on
-// standard error (the page splits those). The page's main thread only shows it all.
+// write while on a design are that design's outputs; its failures are the lines that
+// the program put on standard error from then on, up to the next design's open (the
+// page splits those). The page's main thread only shows it all.
 //
 // In:  { type: "files", folder, files: [{ name, file }] } (the browser's File objects:
 //      a file is read only when the program opens it), as many as the page sends, a
 //      folder's in a row; then { type: "convert", fluff, crlf }
 // Out: { type: "progress", done, total }, in files, repeatedly while the batch runs;
 //      for each folder in the order sent, once its run is over:
-//        { type: "folder", folderNumber, designs: [path], errors }: the paths of its
-//        designs (as the path lines show them) in the order converted, and the bytes
-//        of standard error;
+//        { type: "folder", folderNumber, designs: [path], errors, errorStarts }: the
+//        paths of its designs (as the path lines show them) in the order converted, the
+//        bytes of standard error, and for each design where its part of them begins;
 //        { type: "designs", folderNumber, first, designs: [{ console, outputs, unreadable }] }
 //        for the designs from `first` on, a bunch at a time: the design's part of the
 //        console, its outputs [{ path, bytes }] (paths as the design's), and the
@@ -60,8 +61,9 @@ function nodeAt(FS, path) {
 // fails that open, and every later one, as a file that cannot be read does.
 // `chosen` maps the file system's node of each chosen file to { path, file } (path as
 // the page has it). Returns the designs in the order opened:
-// [{ chosen, outputs: Set(path in the file system), unreadable }].
-function watchOpens(FS, chosen, onDesign, run) {
+// [{ chosen, outputs: Set(path in the file system), errorsFrom }], where errorsFrom is
+// how many bytes of standard error (`errors`) came before the design's open.
+function watchOpens(FS, chosen, errors, onDesign, run) {
     const designs = [];
     const open = FS.open;
     let watching = true;
@@ -85,7 +87,7 @@ function watchOpens(FS, chosen, onDesign, run) {
         const entry = chosen.get(nodeAt(FS, path));
         const reading = (flags & kAccessMode) === 0;
         if (entry && reading) {
-            designs.push({ chosen: entry, outputs: new Set() });
+            designs.push({ chosen: entry, outputs: new Set(), errorsFrom: errors.length });
             onDesign();
         }
         if (entry) fill(entry);
@@ -126,7 +128,7 @@ async function convertFolder({ folder, files }, fluff, crlf, onDesign) {
     FS.chdir(kWorkDirectory);
     const args = fluff ? ["/t"] : [];
     args.push(folder === "" ? "*.HMP" : `${folder}/*.HMP`);
-    const opened = watchOpens(FS, chosen, onDesign, () => program.callMain(args));
+    const opened = watchOpens(FS, chosen, errors, onDesign, () => program.callMain(args));
 
     const paths = opened.map((design) => design.chosen.path);
     const sections = splitConsole(output.bytes(), paths);
@@ -139,7 +141,8 @@ async function convertFolder({ folder, files }, fluff, crlf, onDesign) {
         }),
         unreadable: design.chosen.unreadable ?? null,
     }));
-    return { paths, designs, errors: errors.bytes().slice() };
+    const errorStarts = opened.map((design) => design.errorsFrom);
+    return { paths, designs, errors: errors.bytes().slice(), errorStarts };
 }
 
 function failed(error) {
@@ -175,13 +178,13 @@ self.onmessage = async ({ data }) => {
         report();
         for (const [folderNumber, folder] of folders.entries()) {
             const before = done;
-            const { paths, designs, errors } = await convertFolder(folder, data.fluff, data.crlf, () => {
+            const { paths, designs, errors, errorStarts } = await convertFolder(folder, data.fluff, data.crlf, () => {
                 ++done;
                 if (performance.now() - reported > 50) report();
             });
             done = before + folder.files.length;
             report();
-            self.postMessage({ type: "folder", folderNumber, designs: paths, errors }, [errors.buffer]);
+            self.postMessage({ type: "folder", folderNumber, designs: paths, errors, errorStarts }, [errors.buffer]);
             // A bunch at a time, so that the page shows each bunch without a pause.
             for (let first = 0; first < designs.length; first += kDesignsPerMessage) {
                 const bunch = designs.slice(first, first + kDesignsPerMessage);

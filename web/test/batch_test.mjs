@@ -43,30 +43,34 @@ test("a design without a path line gets no part, and the others keep theirs", ()
     assert.deepEqual(splitConsole(console, ["A.HMP", "B.HMP", "C.HMP"]).map(text), ["<A.HMP>\none\n", "", "<C.HMP>\nthree\n"]);
 });
 
-test("standard error's failure lines go to the designs that they name, the rest to none", () => {
-    const paths = ["d/A.HMP", 'd/say ": hi.HMP', "d/C.HMP"];
-    const errors = [
-        'vorlis: "d/A.HMP": Text File Open Fail: Permission denied',
-        "vorlis: no file matches \"e/*.HMP\"",
-        'vorlis: "d/say ": hi.HMP": Input File Open Fail: I/O error', // a path that holds `": `
-        'vorlis: "d/A.HMP": Output File Write Fail',
-        'vorlis: "d/Z.HMP": Input File Open Fail', // no design of this run
-        "vorlis: out of memory",
-    ].join("\n") + "\n";
-    const { failures, others } = splitStandardError(errors, paths);
-    assert.deepEqual([...failures], [
-        ["d/A.HMP", ["Text File Open Fail: Permission denied", "Output File Write Fail"]],
-        ['d/say ": hi.HMP', ["Input File Open Fail: I/O error"]],
+test("standard error's lines go to the design whose part they stand in, the search's to none", () => {
+    const lines = [
+        'vorlis: no file matches "e/*.HMP"\n', // before the first design: the search's
+        'vorlis: "d/A.TXT": Text File Open Fail: Permission denied\n',
+        'vorlis: "d/A.MTF": Output File Write Fail\n',
+        // nothing for the second design
+        'vorlis: "d/say ": hi.HMP": Input File Open Fail: I/O error\n', // a name that holds `": `
+        "vorlis: out of memory\n", // no failure with a file
+    ];
+    const bytes = new TextEncoder().encode(lines.join(""));
+    const at = (line) => new TextEncoder().encode(lines.slice(0, line).join("")).length;
+    const { failures, others } = splitStandardError(bytes, [at(1), at(3), at(3)]);
+    assert.deepEqual(failures, [
+        ['"d/A.TXT": Text File Open Fail: Permission denied', '"d/A.MTF": Output File Write Fail'],
+        [],
+        ['"d/say ": hi.HMP": Input File Open Fail: I/O error'],
     ]);
-    assert.deepEqual(others, ['vorlis: no file matches "e/*.HMP"', 'vorlis: "d/Z.HMP": Input File Open Fail', "vorlis: out of memory"]);
+    assert.deepEqual(others, ['vorlis: no file matches "e/*.HMP"', "vorlis: out of memory"]);
 });
 
-test("standard error without a line end at its end, and empty standard error", () => {
-    assert.deepEqual([...splitStandardError('vorlis: "A.HMP": Input File Read Fail', ["A.HMP"]).failures],
-        [["A.HMP", ["Input File Read Fail"]]]);
-    const empty = splitStandardError("", ["A.HMP"]);
-    assert.equal(empty.failures.size, 0);
+test("standard error without a line end at its end, empty, and a run without designs", () => {
+    const bytes = new TextEncoder().encode('vorlis: "A.HMP": Input File Read Fail');
+    assert.deepEqual(splitStandardError(bytes, [0]).failures, [['"A.HMP": Input File Read Fail']]);
+    const empty = splitStandardError(new Uint8Array(0), [0]);
+    assert.deepEqual(empty.failures, [[]]);
     assert.deepEqual(empty.others, []);
+    const none = splitStandardError(new TextEncoder().encode('vorlis: no file matches "x"\n'), []);
+    assert.deepEqual(none, { failures: [], others: ['vorlis: no file matches "x"'] });
 });
 
 test("the chosen files fall into their folders, in the order chosen", () => {

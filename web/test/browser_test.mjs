@@ -311,7 +311,9 @@ for (const targetName of ["served", "file"]) {
             for (const path of ["designs/KESTREL.HMP", "designs/BULWARK.HMP"]) {
                 const found = await findRow(page, path);
                 const outcome = await found.locator(".outcome").textContent();
-                assert.match(outcome, /^Input File Open Fail: I\/O error; the browser could not read the file: \S/, path);
+                // Standard error's line names the file whose open failed.
+                const told = `"${path}": Input File Open Fail: I/O error; the browser could not read the file: `;
+                assert.ok(outcome.startsWith(told) && outcome.length > told.length, `${path}: ${outcome}`);
                 assert.equal(await found.locator(".files button").count(), 0, path);
                 assert.equal(await found.getAttribute("class"), "result failed");
             }
