@@ -34,6 +34,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 include(${CMAKE_CURRENT_LIST_DIR}/web_page.cmake)
+# The example designs, to try the program on: beside vorlis.exe in the zip, in the
+# documentation's examples/ on Linux.
+file(GLOB example_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.HMP)
 
 if(WIN32)
     # The zip holds the program, a short guide and the licence side by side, with
@@ -68,13 +71,13 @@ if(WIN32)
         CONTENT "${licence}\n\n${runtime_notices}${page_notices}" @ONLY NEWLINE_STYLE CRLF)
     install(TARGETS vorlis RUNTIME DESTINATION .)
     install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
-    file(GLOB example_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.HMP)
     install(FILES ${example_files} DESTINATION examples)
 else()
     include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
     install(TARGETS vorlis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${generated}/vorlis.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${VORLIS_README} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${example_files} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/vorlis.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${PROJECT_NAME})
     # A Debian package states its licence in its copyright file instead.
