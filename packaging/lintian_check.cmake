@@ -1,7 +1,6 @@
-# Run by cpack after it has made the packages: a Debian package must pass lintian
-# without an error or a warning, and without any of its notes on hardening (a program
-# built without the flags that Debian's builds use). Where lintian is not installed it
-# is not checked.
+# Run by cpack after it has made the packages: a Debian package must pass
+# lintian --pedantic --display-info without a single hint (an error, a warning, a note
+# on hardening or any other). Where lintian is not installed it is not checked.
 find_program(lintian_program lintian)
 if(NOT lintian_program)
     message(STATUS "lintian is not installed: the package is not checked")
@@ -9,14 +8,14 @@ if(NOT lintian_program)
 endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(package MATCHES "\\.deb$")
-        execute_process(COMMAND ${lintian_program} --fail-on error,warning --display-info
-                ${package}
+        execute_process(COMMAND ${lintian_program} --pedantic --display-info
+                --fail-on error,warning,info,pedantic ${package}
             RESULT_VARIABLE failed OUTPUT_VARIABLE report ERROR_VARIABLE report)
         if(report)
             message("${report}")
         endif()
         if(failed)
-            message(FATAL_ERROR "lintian: errors or warnings in ${package}")
+            message(FATAL_ERROR "lintian: hints on ${package}")
         endif()
         if(report MATCHES "hardening-")
             message(FATAL_ERROR "lintian: ${package} lacks hardening")
