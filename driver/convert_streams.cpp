@@ -25,11 +25,32 @@ void ConvertFluffText(ByteReader& in, const OpenedConversion& files) {
         PutFailureLine(files.console, TextWriteFail, txtError, files.console.shownTxt);
 }
 
+// What standard error alone says of a design that the file did not hold whole, or
+// whose codes name nothing: the console shows the design as it was read, and gets
+// nothing more. A read that failed has its failure line instead of the first.
+void PutWarnings(ConsoleSink& console, const ByteReader& in, const MechDesign& design) {
+    const bool cutShort = in.ended && !in.failed;
+    if (console.errors == nullptr || (!cutShort && design.unnamedCodes == 0)) return;
+    std::fflush(console.stream); // so that a terminal that shows both shows them in order
+    if (cutShort)
+        std::fprintf(console.errors,
+                     "vorlis: \"%s\": warning: the file ends after %llu bytes; the fields after "
+                     "it read as zero\n",
+                     console.shownPath, static_cast<unsigned long long>(in.bytesRead));
+    if (design.unnamedCodes == 1)
+        std::fprintf(console.errors, "vorlis: \"%s\": warning: 1 code without a name\n",
+                     console.shownPath);
+    else if (design.unnamedCodes > 1)
+        std::fprintf(console.errors, "vorlis: \"%s\": warning: %lu codes without a name\n",
+                     console.shownPath, static_cast<unsigned long>(design.unnamedCodes));
+}
+
 void ConvertOpened(const OpenedConversion& files) {
     ByteReader in{files.in.get()};
     // Too large for every platform's stack, with the texts of its weapons.
     const auto design = std::make_unique<MechDesign>();
     ReadDesign(in, *design, files.console.stream);
+    PutWarnings(files.console, in, *design);
     if (files.options.writeFluff) ConvertFluffText(in, files);
     // The design and the fluff text may then lack what the file holds.
     const bool readFailed = files.inputSize < 0 || in.failed;

@@ -11,8 +11,13 @@ void NoteReadFailure(ByteReader& in, int error) {
 
 std::size_t ReadUpTo(ByteReader& in, void* out, std::size_t size) {
     const std::size_t got = std::fread(out, 1, size, in.stream);
+    in.bytesRead += got;
+    if (got == size) return got;
     // The reason is taken here, before any other call can change it.
-    if (got < size && std::ferror(in.stream) != 0) NoteReadFailure(in, LastStreamError());
+    if (std::ferror(in.stream) != 0)
+        NoteReadFailure(in, LastStreamError());
+    else
+        in.ended = true;
     return got;
 }
 

@@ -9,9 +9,11 @@
 #include <cstdio>
 
 struct ByteReader {
-    std::FILE* stream;   // binary, read from where it stands
-    bool failed = false; // a read failed (not merely met the end of the file)
-    int error = 0;       // the first failure's reason (platform/errors.h), 0 for none
+    std::FILE* stream;           // binary, read from where it stands
+    bool failed = false;         // a read failed (not merely met the end of the file)
+    int error = 0;               // the first failure's reason (platform/errors.h), 0 for none
+    bool ended = false;          // a read met the end of the file
+    std::uint64_t bytesRead = 0; // the bytes that the reads got
 };
 
 // Marks `in` failed, keeping the reason of an earlier failure.

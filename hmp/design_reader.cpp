@@ -173,6 +173,8 @@ void ReadWeapons(ByteReader& in, MechDesign& design, std::FILE* trace) {
                      EquipmentName(entry.typeCode, design.techBase).c_str(),
                      LocationName(entry.locationCode).c_str(), entry.ammo, entry.extra);
         ReadEntryText(in, textLength, i < kMaxWeapons ? entry.text : nullptr, trace);
+        design.unnamedCodes += !IsNamedEquipment(entry.typeCode, design.techBase);
+        design.unnamedCodes += !IsNamedLocation(entry.locationCode);
         std::fputc('\n', trace);
     }
     std::fputs("\nCritical Slots:\n\n", trace);
@@ -184,7 +186,10 @@ void ReadCriticalSlots(ByteReader& in, MechDesign& design, std::FILE* trace) {
         std::uint8_t block[4 * kSlotsPerLocation];
         ReadBytes(in, block, sizeof block);
         SlotCode(&slots)[kSlotsPerLocation] = design.criticalSlots[location];
-        for (int slot = 0; slot < kSlotsPerLocation; ++slot) slots[slot] = U32At(block + 4 * slot);
+        for (int slot = 0; slot < kSlotsPerLocation; ++slot) {
+            slots[slot] = U32At(block + 4 * slot);
+            design.unnamedCodes += !IsNamedEquipment(slots[slot], design.techBase);
+        }
         PutSlotSection(trace, static_cast<Location>(location), slots, design.techBase);
     }
 }
@@ -192,6 +197,7 @@ void ReadCriticalSlots(ByteReader& in, MechDesign& design, std::FILE* trace) {
 } // namespace
 
 void ReadDesign(ByteReader& in, MechDesign& design, std::FILE* trace) {
+    design.unnamedCodes = 0;
     ReadBytes(in, design.version, 5);
     design.version[5] = '\0';
     std::fprintf(trace, "Version: %s\n", design.version);

@@ -118,6 +118,9 @@ struct MechDesign {
     std::uint16_t weaponCount;          // as stored; only the first kMaxWeapons rows are kept
     WeaponEntry weapons[kMaxWeapons];
     SlotCode criticalSlots[LocationCount][kSlotsPerLocation]; // by Location
+    // The weapon types, weapon locations and slot codes that the trace showed without a
+    // name (as UnknownWeaponType or UnknownWeaponLoc), every weapon entry counted.
+    std::uint32_t unnamedCodes;
 };
 
 // Index of the rear-armor entries in MechDesign::rearArmor.

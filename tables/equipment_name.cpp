@@ -45,6 +45,11 @@ std::string RearName(const char* name, bool rear) { return rear ? Suffixed(name,
 
 } // namespace
 
+bool IsNamedEquipment(SlotCode code, std::uint16_t techBase) {
+    const auto item = static_cast<std::uint16_t>(code & kItemCodeBits);
+    return FindRow(IsInnerSphere(techBase), item) != nullptr;
+}
+
 std::string EquipmentName(SlotCode code, std::uint16_t techBase) {
     const bool rear = (code & kRearFlag) != 0;
     const SlotCode reduced = code & ~kRearFlag;

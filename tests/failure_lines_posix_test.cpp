@@ -72,7 +72,8 @@ TEST(FailureLines, EachStandsOnALineOfItsOwn) {
         if (!c.mtfFull) {
             EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
         }
-        EXPECT_EQ(run.errors, c.errors);
+        // The warning of what the design holds comes once it is read, before the outputs'.
+        EXPECT_EQ(run.errors, HarrierWarning(kHarrierFile) + c.errors);
         EXPECT_EQ(run.status, 0);
     }
 }

@@ -89,9 +89,12 @@ std::vector<std::string> OutputNamesOf(const std::string& input) {
 // plain design with a short text, and D's MTF name is its own: it is skipped, and must
 // be, whatever fails. E and F are C again, for their special outputs.
 std::map<std::string, std::string> BatchInputs(const Form& form) {
+    // Without the Harrier's weapon of unnamed codes, a clean run warns of nothing.
     Design a = Harrier();
+    a.weapons.pop_back();
     a.fluff = "No end";
     Design b = Harrier();
+    b.weapons.pop_back();
     b.mechName = "Bigger";
     for (int i = 0; b.fluff.size() < 10000; ++i)
         b.fluff += "Line " + std::to_string(i) + " of a longer text.\r\n";

@@ -36,7 +36,7 @@ TEST(OpenedOutputsPosix, OutputsThatAreTheConsolesFileOrTheMtfFileAreRefused) {
         bool mtfWritten; // HARRIER.MTF is the MTF text at the end
         // Standard error, where it goes to a file of its own: the refusal again, and
         // nothing of the outputs' text.
-        const char* expectedErrors = "";
+        std::string expectedErrors = "";
     } cases[] = {
         {"vorlis HARRIER.HMP > HARRIER.MTF", false, "HARRIER.MTF", "", "", "",
          kPathLine + "Output File Open Fail\n", false},
@@ -49,7 +49,7 @@ TEST(OpenedOutputsPosix, OutputsThatAreTheConsolesFileOrTheMtfFileAreRefused) {
          kPathLine + HarrierTrace() + "Text File Open Fail\n", true},
         {"the TXT name a link to /proc/self/fd/2", true, "console", "errors", "",
          "/proc/self/fd/2", kPathLine + HarrierTrace() + "Text File Open Fail\n", true,
-         "vorlis: \"HARRIER.TXT\": Text File Open Fail\n"},
+         HarrierWarning(kHarrierFile) + "vorlis: \"HARRIER.TXT\": Text File Open Fail\n"},
         {"the TXT name a link to the MTF name", true, "console", "", "", "HARRIER.MTF",
          kPathLine + HarrierTrace() + "Text File Open Fail\n", true},
     };

@@ -107,6 +107,7 @@ std::map<std::string, std::string> BatchDesigns() {
     for (const char* input : kInputs) {
         Design design = WithFluff(std::string("Fluff of ") + input + ".\r\n");
         design.mechName = std::string("Mech ") + input;
+        design.weapons.pop_back(); // its codes name nothing: a clean run warns of nothing
         designs[input] = hmp_builder::BuildHmp(design);
     }
     return designs;

@@ -115,8 +115,12 @@ TEST(OutputRaces, NameSwappedBeforeItsOpenIsJudgedByWhatWasOpened) {
 
         child_run::ExpectEndedWell(run);
         EXPECT_TRUE(swapped) << "the name was never swapped";
-        EXPECT_EQ(run.errors,
-                  "vorlis: \"" + (dir.path / c.held).string() + "\": " + c.errorLine + "\n");
+        // A is read, and so is B where its TXT file is held: each read warns of the
+        // design's unnamed codes.
+        const std::string warnings = HarrierWarning((dir.path / "A.HMP").string()) +
+                                     (c.fluff ? HarrierWarning((dir.path / "B.HMP").string()) : "");
+        EXPECT_EQ(run.errors, warnings + "vorlis: \"" + (dir.path / c.held).string() + "\": " +
+                                  c.errorLine + "\n");
         EXPECT_EQ(AfterPathLineOf(run.console, dir.path / "B.HMP"), c.expectedAfterPathLine);
         EXPECT_EQ(ReadFile(dir.path / "A.HMP"), kDesign);
         EXPECT_EQ(ReadFile(dir.path / "B.HMP"), kDesign) << "the input changed";

@@ -160,6 +160,12 @@ inline std::string HarrierTraceWeapons() {
            "Weapon #2 : 1 UnknownWeaponType(0x12c) UnknownWeaponLoc(0x0) Ammo:65535 ?65535 \n";
 }
 
+// What standard error says of the Harrier, shown as `shownPath`, wherever it is read:
+// its third weapon names neither its type nor its location.
+inline std::string HarrierWarning(const std::string& shownPath) {
+    return "vorlis: \"" + shownPath + "\": warning: 2 codes without a name\n";
+}
+
 // The trace that follows the path line: 143 lines and one per weapon.
 inline std::string HarrierTrace() {
     return HarrierTraceHead() + HarrierTraceWeapons() + "\nCritical Slots:\n\n" + LeftArmSection() +
