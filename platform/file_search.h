@@ -1,4 +1,4 @@
-// The wildcard search over one directory, for one filespec or for several at once.
+// The wildcard search over the directories of several filespecs at once.
 // Filespecs and names are in the open form (platform/paths.h).
 #pragma once
 
@@ -42,14 +42,6 @@ struct SearchResults {
 };
 
 SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs);
-
-// What a search of one filespec found: FindMatchesOfEach's result for it alone.
-struct SearchResult {
-    std::vector<SearchEntry> entries;
-    std::string listError; // the reason of its ListError; empty when it has none
-};
-
-SearchResult FindMatches(const std::string& fileSpec);
 
 // Whether `fileSpec`, taken as a path, names a folder (following links).
 bool NamesFolder(const std::string& fileSpec);

@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/errors.h"
 
 namespace {
 
@@ -93,13 +96,18 @@ bool MayWriteTo(const struct stat& info, const FilesInUse& inUse, OutputFile& ou
     return !S_ISREG(info.st_mode) || MayWriteOver(IdentityOf(info), inUse, output.isInput);
 }
 
+// The regular file that `fd`, standard output or error, writes to, if it is one.
+std::optional<FileIdentity> ConsoleFileOf(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return IdentityOf(info);
+}
+
 } // namespace
 
-std::optional<FileIdentity> ConsoleFileOf(int which) {
-    struct stat info;
-    if (fstat(which == 0 ? STDOUT_FILENO : STDERR_FILENO, &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return IdentityOf(info);
+const ConsoleFiles& ConsoleFilesOfRun() {
+    static const ConsoleFiles console = {{ConsoleFileOf(STDOUT_FILENO), ConsoleFileOf(STDERR_FILENO)}};
+    return console;
 }
 
 // O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on the
@@ -192,3 +200,7 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     output.stream = std::move(opened);
     return output;
 }
+
+int LastStreamError() { return errno; }
+
+std::string ErrorText(int error) { return std::strerror(error); }

@@ -17,7 +17,6 @@
 #include "platform/paths.h"
 #include "platform/windows_errors.h"
 #include "platform/windows_names.h"
-#include "platform/windows_short_names.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/windows_fixture.h"

@@ -30,6 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::FindMatches;
 using test_files::ReadFile;
 using test_files::RunVorlis;
 using test_files::TempDir;
