@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/posix_descriptors.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ ssize_t ReadDescriptor(void* cookie, char* buffer, std::size_t size) {
 // Every byte, or as many as went before a failure: stdio takes a short count for one.
 ssize_t WriteDescriptor(void* cookie, const char* buffer, std::size_t size) {
     auto* descriptor = static_cast<Descriptor*>(cookie);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = write(descriptor->fd, buffer + done, size - done);
-        if (put < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
-        done += static_cast<std::size_t>(put);
-    }
+    const std::size_t done = WriteAll(descriptor->fd, buffer, size);
     descriptor->position += static_cast<SeekOffset>(done);
     return static_cast<ssize_t>(done);
 }
