@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/posix_descriptors.h"
@@ -102,7 +102,8 @@ std::optional<FileIdentity> ConsoleFileOf(int fd) {
 } // namespace
 
 const ConsoleFiles& ConsoleFilesOfRun() {
-    static const ConsoleFiles console = {{ConsoleFileOf(STDOUT_FILENO), ConsoleFileOf(STDERR_FILENO)}};
+    static const ConsoleFiles console = {
+        {ConsoleFileOf(STDOUT_FILENO), ConsoleFileOf(STDERR_FILENO)}};
     return console;
 }
 
