@@ -19,9 +19,10 @@ struct SearchEntry {
 // Why the directory of the filespec numbered `fileSpecNumber` could not be listed, or
 // not to its end (the entries listed before the failure are kept). A directory that
 // does not exist is no failure: it holds nothing. A directory part too long for the
-// system is one (`nameTooLong`), which the batch counts as missing for the pieces of a
-// split filespec. The reason is the system's text for the failure (strerror's; on
-// Windows FormatMessageW's, in the open form).
+// system is one (`nameTooLong`: ENAMETOOLONG; on Windows a path beyond its limit, where
+// a name too long for its folder is only missing), which the batch counts as missing
+// for the pieces of a split filespec. The reason is the system's text for the failure
+// (strerror's; on Windows FormatMessageW's, in the open form).
 struct ListError {
     std::uint32_t fileSpecNumber;
     std::string reason;
