@@ -149,14 +149,17 @@ SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
     // Most often a filespec without wildcards finds one file.
     results.entries.reserve(static_cast<std::size_t>(std::count_if(
         order.begin(), order.end(), [&](std::uint32_t index) { return !isWild(index); })));
-    for (auto begin = order.cbegin(); begin != order.cend();) {
-        const std::string_view directory = directoryOf(*begin);
-        const auto end = std::find_if(begin, order.cend(), [&](std::uint32_t index) {
-            return directoryOf(index) != directory;
-        });
-        const auto wildStart = std::find_if(begin, end, isWild);
-        ListDirectory({std::string(directory), {begin, wildStart}, {wildStart, end}}, fileSpecs,
-                      results);
+    const std::span<const std::uint32_t> numbers = order;
+    for (std::size_t begin = 0; begin < order.size();) {
+        const std::string_view directory = directoryOf(order[begin]);
+        std::size_t end = begin;
+        while (end < order.size() && directoryOf(order[end]) == directory) ++end;
+        std::size_t wildStart = begin;
+        while (wildStart < end && !isWild(order[wildStart])) ++wildStart;
+        const DirectorySearch search = {std::string(directory),
+                                        numbers.subspan(begin, wildStart - begin),
+                                        numbers.subspan(wildStart, end - wildStart)};
+        ListDirectory(search, fileSpecs, results);
         begin = end;
     }
     // readdir's order is arbitrary; give the batch a stable one, filespec by filespec.
