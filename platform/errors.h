@@ -1,4 +1,5 @@
 // The system's own words for why a call failed, for the lines that report a failure.
+// Defined beside the files whose calls fail (files_posix.cpp, files_windows.cpp).
 #pragma once
 
 #include <string>

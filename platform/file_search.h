@@ -1,4 +1,4 @@
-// The wildcard search over one directory, for one filespec or for several at once.
+// The wildcard search over the directories of several filespecs at once.
 // Filespecs and names are in the open form (platform/paths.h).
 #pragma once
 
@@ -19,9 +19,10 @@ struct SearchEntry {
 // Why the directory of the filespec numbered `fileSpecNumber` could not be listed, or
 // not to its end (the entries listed before the failure are kept). A directory that
 // does not exist is no failure: it holds nothing. A directory part too long for the
-// system is one (`nameTooLong`), which the batch counts as missing for the pieces of a
-// split filespec. The reason is the system's text for the failure (strerror's; on
-// Windows FormatMessageW's, in the open form).
+// system is one (`nameTooLong`: ENAMETOOLONG; on Windows a path beyond its limit, where
+// a name too long for its folder is only missing), which the batch counts as missing
+// for the pieces of a split filespec. The reason is the system's text for the failure
+// (strerror's; on Windows FormatMessageW's, in the open form).
 struct ListError {
     std::uint32_t fileSpecNumber;
     std::string reason;
@@ -42,14 +43,6 @@ struct SearchResults {
 };
 
 SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs);
-
-// What a search of one filespec found: FindMatchesOfEach's result for it alone.
-struct SearchResult {
-    std::vector<SearchEntry> entries;
-    std::string listError; // the reason of its ListError; empty when it has none
-};
-
-SearchResult FindMatches(const std::string& fileSpec);
 
 // Whether `fileSpec`, taken as a path, names a folder (following links).
 bool NamesFolder(const std::string& fileSpec);

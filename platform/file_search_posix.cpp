@@ -15,10 +15,11 @@
 
 namespace {
 
+// ASCII letters are compared without regard to case, as on the program's own platform.
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// '*' matches any run of characters, '?' exactly one, anything else itself, with
-// ASCII letters compared without regard to case, as on the program's own platform.
+// '*' matches any run of characters, '?' exactly one, anything else itself, letters in
+// either case.
 bool WildcardMatch(const char* pattern, const char* name) {
     const char* starPattern = nullptr; // just behind the last '*' seen
     const char* starName = nullptr;    // where that '*' began to match
@@ -42,22 +43,14 @@ bool WildcardMatch(const char* pattern, const char* name) {
 
 bool HasWildcards(const char* pattern) { return std::strpbrk(pattern, "*?") != nullptr; }
 
-// Byte order of the names with ASCII letters folded: two names that a pattern without
-// wildcards matches alike compare equal.
-bool FoldedLess(const char* a, const char* b) {
+// Byte order of two names with their letters folded, below, at or above zero as for
+// strcmp: a pattern without wildcards matches exactly the names that compare equal to it.
+int FoldedCompare(const char* a, const char* b) {
     while (*a != '\0' && FoldCase(*a) == FoldCase(*b)) {
         ++a;
         ++b;
     }
-    return static_cast<unsigned char>(FoldCase(*a)) < static_cast<unsigned char>(FoldCase(*b));
-}
-
-// A name as it is, or the pattern of the filespec numbered `index`.
-template <typename PatternOf> const char* TextOf(const char* name, const PatternOf&) {
-    return name;
-}
-template <typename PatternOf> const char* TextOf(std::uint32_t index, const PatternOf& pattern) {
-    return pattern(index);
+    return static_cast<unsigned char>(FoldCase(*a)) - static_cast<unsigned char>(FoldCase(*b));
 }
 
 bool Wanted(const char* name, const char* pattern) {
@@ -79,7 +72,7 @@ bool IsDirectory(const dirent& entry, const std::string& directory) {
 // listing.
 struct DirectorySearch {
     std::string directory;                // its DirectoryPart; empty for "."
-    std::span<const std::uint32_t> exact; // without wildcards, in FoldedLess order of pattern
+    std::span<const std::uint32_t> exact; // without wildcards, in FoldedCompare order of pattern
     std::span<const std::uint32_t> wild;  // with wildcards
 };
 
@@ -116,12 +109,14 @@ void ListDirectory(const DirectorySearch& search, std::span<const char* const> f
             if (isDirectory < 0) isDirectory = IsDirectory(*entry, search.directory);
             results.entries.push_back({name, index, isDirectory == 1});
         };
-        // Every filespec without wildcards that folds to this name: one lookup.
-        const auto [first, last] =
-            std::equal_range(search.exact.begin(), search.exact.end(), name, [&](auto a, auto b) {
-                return FoldedLess(TextOf(a, pattern), TextOf(b, pattern));
-            });
-        std::for_each(first, last, take);
+        // The filespecs without wildcards that match this name are the run of `exact`
+        // that compares equal to it, found by halves: no pass over them per entry.
+        const auto below = [&](std::uint32_t index, const char* text) {
+            return FoldedCompare(pattern(index), text) < 0;
+        };
+        auto at = std::lower_bound(search.exact.begin(), search.exact.end(), name, below);
+        for (; at != search.exact.end() && FoldedCompare(pattern(*at), name) == 0; ++at)
+            take(*at);
         for (std::uint32_t index : search.wild)
             if (Wanted(name, pattern(index))) take(index);
     }
@@ -139,7 +134,7 @@ SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
     const auto isWild = [&](std::uint32_t index) { return HasWildcards(patternOf(index)); };
 
     // The numbers of the filespecs grouped by directory; in each group those without
-    // wildcards first, in FoldedLess order. One whose last component is empty names no
+    // wildcards first, in FoldedCompare order. One whose last component is empty names no
     // entry: there is nothing to look for.
     std::vector<std::uint32_t> order(fileSpecs.size());
     std::iota(order.begin(), order.end(), std::uint32_t{0});
@@ -147,7 +142,7 @@ SearchResults FindMatchesOfEach(std::span<const char* const> fileSpecs) {
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (directoryOf(a) != directoryOf(b)) return directoryOf(a) < directoryOf(b);
         if (isWild(a) != isWild(b)) return isWild(b);
-        return isWild(a) ? a < b : FoldedLess(patternOf(a), patternOf(b));
+        return isWild(a) ? a < b : FoldedCompare(patternOf(a), patternOf(b)) < 0;
     });
 
     SearchResults results;

@@ -21,7 +21,8 @@ void AddMatches(const char* fileSpec, std::uint32_t fileSpecNumber, SearchResult
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (!IsNothingToList(error))
-            results.listErrors.push_back({fileSpecNumber, SystemMessage(error)});
+            results.listErrors.push_back(
+                {fileSpecNumber, SystemMessage(error), IsNameTooLong(error)});
         return;
     }
     // The first entry comes with FindFirstFileW itself. FindNextFileW fails at the end

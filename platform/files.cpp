@@ -49,12 +49,6 @@ bool MayWriteOver(const FileIdentity& opened, const FilesInUse& inUse, bool& isI
     return !isInput && inUse.mtf != opened && !ConsoleFilesOfRun().Holds(opened);
 }
 
-// Taken at the first output of the run: the console does not change its files.
-const ConsoleFiles& ConsoleFilesOfRun() {
-    static const ConsoleFiles console = {{ConsoleFileOf(0), ConsoleFileOf(1)}};
-    return console;
-}
-
 bool ConsoleFiles::Holds(const FileIdentity& identity) const {
     for (const std::optional<FileIdentity>& file : files)
         if (file == identity) return true;

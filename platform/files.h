@@ -81,11 +81,8 @@ struct ConsoleFiles {
     std::optional<FileIdentity> files[2]; // standard output's, standard error's
     bool Holds(const FileIdentity& identity) const;
 };
+// Asked of the system at the first call, when the run's first output is opened.
 const ConsoleFiles& ConsoleFilesOfRun();
-
-// The system's answer, each time it is called, for one of ConsoleFiles::files: standard
-// output's (`which` 0) or standard error's (1). ConsoleFilesOfRun asks once a run.
-std::optional<FileIdentity> ConsoleFileOf(int which);
 
 // The one rule for an opened output that is a regular (disk) file `opened`: it may be
 // written unless it is a file in `inUse` or the console's. `isInput` tells whether it
@@ -118,5 +115,5 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path);
 // never emptied. On Windows anything but a disk file is refused (a reserved device
 // name such as NUL.MTF before anything is opened), and so is a name that reaches an
 // existing file only by that file's short name, which would write over another file
-// (platform/windows_short_names.h).
+// (platform/windows_names.h).
 OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse);

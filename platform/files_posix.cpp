@@ -2,12 +2,16 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/posix_descriptors.h"
 
 namespace {
 
@@ -41,12 +45,7 @@ ssize_t ReadDescriptor(void* cookie, char* buffer, std::size_t size) {
 // Every byte, or as many as went before a failure: stdio takes a short count for one.
 ssize_t WriteDescriptor(void* cookie, const char* buffer, std::size_t size) {
     auto* descriptor = static_cast<Descriptor*>(cookie);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = write(descriptor->fd, buffer + done, size - done);
-        if (put < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
-        done += static_cast<std::size_t>(put);
-    }
+    const std::size_t done = WriteAll(descriptor->fd, buffer, size);
     descriptor->position += static_cast<SeekOffset>(done);
     return static_cast<ssize_t>(done);
 }
@@ -93,13 +92,19 @@ bool MayWriteTo(const struct stat& info, const FilesInUse& inUse, OutputFile& ou
     return !S_ISREG(info.st_mode) || MayWriteOver(IdentityOf(info), inUse, output.isInput);
 }
 
+// The regular file that `fd`, standard output or error, writes to, if it is one.
+std::optional<FileIdentity> ConsoleFileOf(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return IdentityOf(info);
+}
+
 } // namespace
 
-std::optional<FileIdentity> ConsoleFileOf(int which) {
-    struct stat info;
-    if (fstat(which == 0 ? STDOUT_FILENO : STDERR_FILENO, &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return IdentityOf(info);
+const ConsoleFiles& ConsoleFilesOfRun() {
+    static const ConsoleFiles console = {
+        {ConsoleFileOf(STDOUT_FILENO), ConsoleFileOf(STDERR_FILENO)}};
+    return console;
 }
 
 // O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on the
@@ -192,3 +197,7 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     output.stream = std::move(opened);
     return output;
 }
+
+int LastStreamError() { return errno; }
+
+std::string ErrorText(int error) { return std::strerror(error); }

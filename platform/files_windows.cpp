@@ -7,14 +7,17 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <optional>
 #include <utility>
 #include <windows.h>
 
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "platform/windows_errors.h"
 #include "platform/windows_names.h"
-#include "platform/windows_short_names.h"
 
 namespace {
 
@@ -111,15 +114,23 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
     return known ? PathIdentity::Known : PathIdentity::Unknown;
 }
 
-} // namespace
-
-std::optional<FileIdentity> ConsoleFileOf(int which) {
-    const HANDLE handle = GetStdHandle(which == 0 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+// The disk file that the standard handle `which` (of standard output or error) writes
+// to, if it is one.
+std::optional<FileIdentity> ConsoleFileOf(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
     FileIdentity identity;
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
         GetFileType(handle) != FILE_TYPE_DISK || !IdentityOf(handle, identity))
         return std::nullopt;
     return identity;
+}
+
+} // namespace
+
+const ConsoleFiles& ConsoleFilesOfRun() {
+    static const ConsoleFiles console = {
+        {ConsoleFileOf(STD_OUTPUT_HANDLE), ConsoleFileOf(STD_ERROR_HANDLE)}};
+    return console;
 }
 
 // The identity and the size are taken from the handle, in one call, before the stream
@@ -157,7 +168,7 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
 OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     OutputFile output;
     // A name that reaches an existing file only by that file's short name would write
-    // over another file than the one named (platform/windows_short_names.h): it is
+    // over another file than the one named (platform/windows_names.h): it is
     // refused as such, with no reason of the system's, whether it opened or not. A file
     // that the open has just created was reached by its own name: only one that was
     // there before needs the search.
@@ -203,4 +214,12 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     output.identity = IdentityFrom(information);
     output.stream = std::move(opened);
     return output;
+}
+
+int LastStreamError() { return static_cast<int>(_doserrno); }
+
+// The system's message (platform/windows_errors.h), in the console's code page as a
+// path is shown.
+std::string ErrorText(int error) {
+    return DisplayForm(SystemMessage(static_cast<unsigned long>(error)));
 }

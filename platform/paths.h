@@ -23,7 +23,9 @@ std::size_t DirectoryPartLength(std::string_view path);
 // The directory part of `path` (the current directory when empty), as a view of it.
 // The batch's paths and the output names both cut here, so that the outputs lie in the
 // folder that was searched.
-std::string_view DirectoryPart(std::string_view path);
+inline std::string_view DirectoryPart(std::string_view path) {
+    return path.substr(0, DirectoryPartLength(path));
+}
 
 // Whether a name that the search listed may be joined to its directory part. A
 // Windows name never holds \ / : * ? " < > | or a control character, but a Unix or

@@ -7,29 +7,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+#include "platform/posix_descriptors.h"
 
-// Writes all `size` bytes to the descriptor that `cookie` points to. Where the
-// descriptor is non-blocking and the console is full, waits until it can take more.
-// Returns how many bytes went out; fewer than `size` (with errno set) when a write
-// fails, as a closed pipe's does.
-ssize_t WriteWhole(void* cookie, const char* bytes, std::size_t size) {
-    const int descriptor = *static_cast<const int*>(cookie);
+std::size_t WriteAll(int fd, const char* bytes, std::size_t size) {
     std::size_t written = 0;
     while (written < size) {
-        const ssize_t done = write(descriptor, bytes + written, size - written);
+        const ssize_t done = write(fd, bytes + written, size - written);
         if (done > 0) {
             written += static_cast<std::size_t>(done);
             continue;
         }
         if (done < 0 && errno == EINTR) continue;
         if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd ready = {descriptor, POLLOUT, 0};
+            pollfd ready = {fd, POLLOUT, 0};
             if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
         }
         break;
     }
-    return static_cast<ssize_t>(written);
+    return written;
+}
+
+namespace {
+
+// The console's writes: all of them, also to a full non-blocking pipe.
+ssize_t WriteConsole(void* cookie, const char* bytes, std::size_t size) {
+    return static_cast<ssize_t>(WriteAll(*static_cast<const int*>(cookie), bytes, size));
 }
 
 // The console's buffer, sized as the C runtime sizes stdout's, so that the console gets
@@ -37,11 +39,11 @@ ssize_t WriteWhole(void* cookie, const char* bytes, std::size_t size) {
 // console must not depend on memory being left.
 char consoleBuffer[BUFSIZ];
 
-// A stream over `descriptor` that writes through WriteWhole (fopencookie, which the
+// A stream over `descriptor` that writes through WriteConsole (fopencookie, which the
 // GNU C library and musl have); with `buffered` the console's buffer, else none. The C
 // runtime's own stream where one cannot be made.
 std::FILE* ConsoleOver(const int& descriptor, bool buffered, std::FILE* fallback) {
-    const cookie_io_functions_t functions = {nullptr, WriteWhole, nullptr, nullptr};
+    const cookie_io_functions_t functions = {nullptr, WriteConsole, nullptr, nullptr};
     std::FILE* stream = fopencookie(const_cast<int*>(&descriptor), "w", functions);
     if (stream == nullptr) return fallback;
     if (!buffered) {

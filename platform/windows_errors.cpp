@@ -18,6 +18,8 @@ bool IsNothingToList(unsigned long error) {
     }
 }
 
+bool IsNameTooLong(unsigned long error) { return error == ERROR_FILENAME_EXCED_RANGE; }
+
 std::wstring TrimmedMessage(std::wstring message) {
     while (!message.empty() &&
            std::wstring_view(L". \r\n").find(message.back()) != std::wstring_view::npos)

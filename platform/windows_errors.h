@@ -13,6 +13,11 @@
 // batch.
 bool IsNothingToList(unsigned long error);
 
+// Whether such a failure (one that IsNothingToList does not pass over) is a name too
+// long for the system: the path beyond its limit (ERROR_FILENAME_EXCED_RANGE), as a
+// directory part that is too long makes it. ListError::nameTooLong.
+bool IsNameTooLong(unsigned long error);
+
 // `message` without the full stop, blanks and line end that the system's texts end in.
 std::wstring TrimmedMessage(std::wstring message);
 

@@ -1,7 +1,8 @@
-// The rules of Windows names that need no system call: the open form of a UTF-16 name
-// and back, and the names that would open something other than the file of the
-// directory that they spell. Every system call of the Windows sources takes its name
-// through these, so that a name is never guessed at or best-fitted.
+// The rules of Windows names: the open form of a UTF-16 name and back, and the names
+// that would open something other than the file of the directory that they spell.
+// Every system call of the Windows sources takes its name through these, so that a
+// name is never guessed at or best-fitted. All but the last, which asks the folder,
+// need no system call.
 #pragma once
 
 #include <string>
@@ -40,3 +41,13 @@ bool EndsInDotOrBlank(const std::wstring& component);
 // The UTF-16 path of a file that may be opened: false for bytes that name no file, a
 // reserved device, and a last component that Windows would open under another name.
 bool OpenablePath(const std::string& path, std::wstring& wide);
+
+// Short 8.3 names: every file of a Windows folder may also be opened by its short name
+// (VERY~NDM.MTF for "Very long notes.MTF"), and a batch's output name may happen to be
+// the short name of another file of its folder. Whether `path` (in the open form,
+// platform/paths.h) leads to an existing file only through that file's short name: the
+// file's own name is another than the last component of `path`. Writing to `path`
+// would then write over that other file. A name that leads to no file yet, or to a
+// file of that very name in any letter case, is no such name; so is one whose folder
+// cannot be asked (the open then decides).
+bool ReachesAnotherFileByShortName(const std::string& path);

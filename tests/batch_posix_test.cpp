@@ -196,6 +196,42 @@ TEST(Search, SeveralFilespecsAnswerEachAsAlone) {
     }
 }
 
+// Letters match in either case, from A to Z; the bytes next to them ('@' and '[' before
+// and after the capitals, '`' and '{' around the small letters) are no letters and
+// match only themselves, with wildcards and without.
+TEST(Search, LetterCaseFoldsFromAToZOnly) {
+    TempDir dir;
+    for (const char* name : {"ZETA.HMP", "alpha.hmp", "[Z].hmp", "@A.hmp"})
+        WriteFile(dir.path / name, kDesign);
+    const std::string base = dir.path.string() + "/";
+    const struct {
+        const char* pattern;
+        std::vector<std::pair<std::string, bool>> found;
+    } cases[] = {
+        {"zeta.hmp", {{"ZETA.HMP", false}}},
+        {"ZeTa.HmP", {{"ZETA.HMP", false}}},
+        {"ALPHA.HMP", {{"alpha.hmp", false}}},
+        {"[z].HMP", {{"[Z].hmp", false}}},
+        {"@a.hmp", {{"@A.hmp", false}}},
+        {"{z}.hmp", {}},
+        {"`a.hmp", {}},
+        {"z*", {{"ZETA.HMP", false}}},
+        {"{*", {}},
+        {"`*", {}},
+        {"?A.HMP", {{"@A.hmp", false}}},
+    };
+    // All in one search, so that the names without wildcards are looked up among each
+    // other as a shell's names are.
+    std::vector<std::string> fileSpecs;
+    for (const auto& c : cases) fileSpecs.push_back(base + c.pattern);
+    const std::vector<FoundFor> found = SearchEach(fileSpecs);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].pattern);
+        EXPECT_EQ(found[i].entries, cases[i].found);
+        EXPECT_EQ(found[i].listError, "");
+    }
+}
+
 TEST(Search, ADirectoryThatCannotBeListedSaysWhy) {
     TempDir dir;
     fs::create_directory_symlink("loop", dir.path / "loop"); // leads back to itself

@@ -17,14 +17,15 @@
 
 #include <sys/stat.h> // mkfifo
 
-#include "platform/file_search.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::FindMatches;
 using test_files::RunVorlis;
+using test_files::SearchResult;
 using test_files::TempDir;
 using test_files::WriteFile;
 

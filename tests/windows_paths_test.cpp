@@ -17,7 +17,6 @@
 #include "platform/paths.h"
 #include "platform/windows_errors.h"
 #include "platform/windows_names.h"
-#include "platform/windows_short_names.h"
 #include "tests/support/hmp_builder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/windows_fixture.h"
@@ -280,11 +279,12 @@ TEST(WindowsShortNames, OutputThatIsAnotherFilesShortNameIsRefused) {
 // ---- Listings that fail ----
 
 // The end of a listing, no match and a folder that is not there hold nothing; any
-// other failure may hide files and is told.
+// other failure may hide files and is told, a name too long for the system as such.
 TEST(WindowsListingErrors, OnlyNothingToListIsNoFailure) {
     const struct {
         DWORD error;
         bool nothing;
+        bool tooLong = false; // a part of the name too long for the system
     } cases[] = {
         {ERROR_NO_MORE_FILES, true},
         {ERROR_FILE_NOT_FOUND, true},
@@ -296,12 +296,13 @@ TEST(WindowsListingErrors, OnlyNothingToListIsNoFailure) {
         {ERROR_NETNAME_DELETED, false},
         {ERROR_BAD_NETPATH, false},
         {ERROR_NOT_READY, false},
-        {ERROR_FILENAME_EXCED_RANGE, false},
+        {ERROR_FILENAME_EXCED_RANGE, false, true},
         {ERROR_NOT_ENOUGH_MEMORY, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(IsNothingToList(c.error), c.nothing);
+        EXPECT_EQ(IsNameTooLong(c.error), c.tooLong);
     }
 }
 

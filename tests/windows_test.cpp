@@ -30,6 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::FindMatches;
 using test_files::ReadFile;
 using test_files::RunVorlis;
 using test_files::TempDir;
@@ -85,6 +86,21 @@ TEST(WindowsSearch, KeepsTheEntryOfTheFirstCall) {
     EXPECT_TRUE(FindMatches(dir.path.string() + "\\*.xyz").entries.empty());
     EXPECT_TRUE(FindMatches(dir.path.string() + "\\missing\\*").entries.empty());
     EXPECT_TRUE(FindMatches("").entries.empty());
+}
+
+// A piece of a split filespec whose directory part is too long for the system names no
+// folder that a shell could have expanded it from: it only matches nothing, whether
+// the system finds no such folder there (Wine, a component too long for NTFS) or
+// tells a name too long (a path beyond the system's limit, IsNameTooLong).
+TEST(WindowsBatch, APieceWhoseDirectoryPartIsTooLongMatchesNothing) {
+    TempDir dir;
+    WriteFile(dir.path / "A.HMP", kDesign);
+    const std::string tooLong = std::string(300, 'x') + "\\*.HMP";
+    const auto run = RunVorlis({"A.HMP", tooLong}, dir.path);
+    EXPECT_EQ(run.errors,
+              test_files::PlatformText("vorlis: no file matches \"" + tooLong + "\"\n"));
+    EXPECT_EQ(test_files::PathLines(run.output), std::vector<std::string>{"<A.HMP>"});
+    EXPECT_EQ(run.status, 0);
 }
 
 TEST(WindowsBatch, LowerCasePatternFindsUpperCaseNameAndSkipsDirectories) {

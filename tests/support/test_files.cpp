@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/paths.h"
 
@@ -147,6 +148,15 @@ int RunShell(const std::string& command) { return std::system(command.c_str()); 
 
 std::filesystem::path ConsoleFileOf(const std::filesystem::path& directory) {
     return directory.string() + ".stdout";
+}
+
+SearchResult FindMatches(const std::string& fileSpec) {
+    const char* const only[] = {fileSpec.c_str()};
+    SearchResults found = FindMatchesOfEach(only);
+    SearchResult result;
+    result.entries = std::move(found.entries);
+    if (!found.listErrors.empty()) result.listError = std::move(found.listErrors.front().reason);
+    return result;
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_search.h"
+
 namespace test_files {
 
 // A fresh empty directory, removed with everything in it when the object goes.
@@ -50,6 +52,14 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // Where RunProgram puts a run's standard output in `directory`: beside it, so that no
 // search of the run sees it. A test may give it a second name beforehand.
 std::filesystem::path ConsoleFileOf(const std::filesystem::path& directory);
+
+// What the search found for one filespec alone: FindMatchesOfEach's result for a list
+// of one, so that the tests look at the search that the batch makes.
+struct SearchResult {
+    std::vector<SearchEntry> entries;
+    std::string listError; // the reason of its ListError; empty when it has none
+};
+SearchResult FindMatches(const std::string& fileSpec);
 
 // The path of the vorlis binary of this build.
 const char* VorlisPath();
