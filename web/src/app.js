@@ -194,10 +194,12 @@ function renderSkipped() {
 // What became of one design, in a few words: its failures as the program put them on
 // standard error, with the browser's reason where it could not read the file.
 function outcomeOf(console, failures, unreadable) {
-    const lines = [...failures];
+    const warning = '": warning: ';
+    const lines = failures.filter((line) => !line.includes(warning));
     if (unreadable) lines.push(`the browser could not read the file: ${unreadable}`);
     if (lines.length) return { failed: true, text: lines.join("; ") };
-    if (consoleText(console).includes("Unknown")) return { failed: false, text: "converted, with codes that have no name (see its console)" };
+    const warnings = failures.map((line) => line.slice(line.indexOf(warning) + warning.length));
+    if (warnings.length) return { failed: false, text: `converted with warnings: ${warnings.join("; ")}` };
     return { failed: false, text: "converted" };
 }
 

@@ -233,14 +233,12 @@ for (const targetName of ["served", "file"]) {
                     }
 
                     // A damaged design and a file that holds no design are converted all
-                    // the same (their outputs are in the zip above), and the row says so,
-                    // pointing to the codes without a name where the console shows some;
+                    // the same (their outputs are in the zip above), and the row says so
+                    // with the program's warnings: both end before their last slot code;
                     // a file whose name does not end in .HMP is skipped.
-                    const oddConsole = references[`lf${fluff}`].consoles.get("designs/odd");
                     for (const path of ["designs/odd/DAMAGED.HMP", "designs/odd/notes.hmp"]) {
-                        const unknown = consoleSection(oddConsole, "designs/odd", designs, path).includes("Unknown");
-                        assert.equal(await (await findRow(page, path)).locator(".outcome").textContent(),
-                            unknown ? "converted, with codes that have no name (see its console)" : "converted", path);
+                        const outcome = await (await findRow(page, path)).locator(".outcome").textContent();
+                        assert.match(outcome, /^converted with warnings: the file ends after \d+ bytes; the fields after it read as zero/, path);
                     }
                     assert.equal(await skippedRow(page, "designs/odd/README.txt").locator(".outcome").textContent(),
                         "skipped: not matched by designs/odd/*.HMP");
