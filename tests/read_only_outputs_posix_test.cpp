@@ -70,28 +70,33 @@ void MakeReadOnly(const fs::path& path) {
 }
 
 // A coverage build's runs write their counts where LLVM_PROFILE_FILE says, a folder of
-// root's: a run as nobody writes them into its own folder instead, and they are moved to
-// that folder afterwards, so that no run is left uncounted.
+// root's: a run as nobody writes them into a folder of nobody's instead (not the run's
+// own folder, which may be read-only), and they are moved to root's afterwards, so
+// that no run is left uncounted.
 class ProfileOfRun {
 public:
-    explicit ProfileOfRun(const fs::path& dir) : dir_(dir) {
+    explicit ProfileOfRun(const RunningUser& user) {
         const char* pattern = std::getenv("LLVM_PROFILE_FILE");
-        if (pattern != nullptr) target_ = fs::path(pattern).parent_path();
+        if (pattern == nullptr || !user.switches) return;
+        target_ = fs::path(pattern).parent_path();
+        GiveToUser(own_.path, user);
     }
     // In the child.
     bool Redirect() const {
         return target_.empty() ||
-               setenv("LLVM_PROFILE_FILE", (dir_ / "%p-%m.profraw").c_str(), 1) == 0;
+               setenv("LLVM_PROFILE_FILE", (own_.path / "%p-%m.profraw").c_str(), 1) == 0;
     }
     void MoveBack() const {
         if (target_.empty()) return;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
-            if (entry.path().extension() == ".profraw")
-                fs::rename(entry.path(), target_ / entry.path().filename());
+        for (const fs::directory_entry& entry : fs::directory_iterator(own_.path)) {
+            // Perhaps onto another file system.
+            fs::copy_file(entry.path(), target_ / entry.path().filename());
+            fs::remove(entry.path());
+        }
     }
 
 private:
-    fs::path dir_;
+    TempDir own_;
     fs::path target_;
 };
 
@@ -100,7 +105,7 @@ child_run::ChildRun RunAs(const RunningUser& user, const std::vector<std::string
                           const fs::path& dir) {
     std::vector<std::string> argv = {test_files::VorlisPath()};
     argv.insert(argv.end(), args.begin(), args.end());
-    const ProfileOfRun profile(dir);
+    const ProfileOfRun profile(user);
     child_run::ChildOptions options;
     if (user.switches)
         options.inChild = [&] {
