@@ -66,7 +66,8 @@ TEST(OpenedOutputs, OutputThatIsTheConsolesFileIsRefused) {
 }
 
 // The input reached through its MTF name is refused before a byte of it changes,
-// also when it cannot be opened for writing at all.
+// also when it cannot be opened for writing at all. Off Windows, root opens it all the
+// same: read_only_outputs_posix_test runs that case as an unprivileged user.
 TEST(OpenedOutputs, InputReachedThroughItsMtfNameIsLeftAlone) {
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "writable");

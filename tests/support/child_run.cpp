@@ -39,6 +39,7 @@ ChildRun RunInDirectory(const std::vector<std::string>& argv, const fs::path& di
         close(in);
         close(out);
         close(err);
+        if (options.inChild && !options.inChild()) _exit(125);
         execv(args[0], args.data());
         _exit(127);
     }

@@ -31,6 +31,10 @@ struct ChildOptions {
     // Called over and over, about every half millisecond, while the child runs: a
     // helper's moves that must come while the program is at work.
     std::function<void()> whileRunning;
+    // Called in the child once its standard descriptors and directory are set, just
+    // before it becomes the program: what the child must be first (another user, say).
+    // When it returns false the child ends with status 125 instead.
+    std::function<bool()> inChild;
 };
 
 // Runs `argv` (the program's path first) in `dir`, with standard input from the null

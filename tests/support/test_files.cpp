@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <utility>
 
@@ -19,12 +20,18 @@
 
 namespace test_files {
 
+// Test programs run side by side (CTest's jobs) and share the temporary folder: a name
+// counts only once this process has made its folder, never when another made it first.
 TempDir::TempDir() {
     static std::atomic<int> serial{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path = std::filesystem::temp_directory_path() /
-           ("vorlis-test-" + std::to_string(stamp) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(path);
+    static const unsigned processMark = std::random_device{}();
+    const std::filesystem::path parent = std::filesystem::temp_directory_path();
+    for (;;) {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        path = parent / ("vorlis-test-" + std::to_string(stamp) + "-" +
+                         std::to_string(processMark) + "-" + std::to_string(serial++));
+        if (std::filesystem::create_directory(path)) return; // throws when it cannot be made
+    }
 }
 
 TempDir::~TempDir() {

@@ -1,0 +1,197 @@
+// Outputs that their permissions alone keep from being written: an existing MTF or TXT
+// file without write permission, and a folder without it, where a new output cannot
+// be made. Each fails to open with the system's reason and keeps every byte; an input
+// reached through its MTF name is still told apart from such a file (its refusal is its
+// own, though the open failed). Root's opens pass over permission bits, so when the
+// test runs as root every run of the program is made as the user nobody, with the
+// folder and its files given to nobody; otherwise as the test's own user. Built off
+// Windows only. Expected texts are the hand-made ones of outputs_fixture.h with the
+// path line and the failure lines.
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <grp.h> // setgroups
+#include <pwd.h>
+#include <unistd.h>
+
+#include "tests/support/child_run.h"
+#include "tests/support/outputs_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace outputs_fixture;
+using test_files::ReadFile;
+using test_files::TempDir;
+using test_files::WriteFile;
+
+const std::string kFluffDesign = HelloWorldHmp();
+const char* const kOldText = "an earlier conversion";
+
+// Who runs the program: nobody when the test is root, else the test's own user.
+struct RunningUser {
+    bool switches = false; // the child becomes nobody
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+RunningUser UserOfTheRuns() {
+    RunningUser user;
+    if (geteuid() != 0) return user;
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        ADD_FAILURE() << "as root the runs need the user nobody, which this system lacks";
+        return user;
+    }
+    return {true, nobody->pw_uid, nobody->pw_gid};
+}
+
+// Gives `dir` and everything in it to the user of the runs, links not followed.
+void GiveToUser(const fs::path& dir, const RunningUser& user) {
+    if (!user.switches) return;
+    EXPECT_EQ(lchown(dir.c_str(), user.uid, user.gid), 0) << dir;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+        EXPECT_EQ(lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
+}
+
+// Takes the write permission from everyone.
+void MakeReadOnly(const fs::path& path) {
+    fs::permissions(path,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+// A coverage build's runs write their counts where LLVM_PROFILE_FILE says, a folder of
+// root's: a run as nobody writes them into a folder of nobody's instead (not the run's
+// own folder, which may be read-only), and they are moved to root's afterwards, so
+// that no run is left uncounted.
+class ProfileOfRun {
+public:
+    explicit ProfileOfRun(const RunningUser& user) {
+        const char* pattern = std::getenv("LLVM_PROFILE_FILE");
+        if (pattern == nullptr || !user.switches) return;
+        target_ = fs::path(pattern).parent_path();
+        GiveToUser(own_.path, user);
+    }
+    // In the child.
+    bool Redirect() const {
+        return target_.empty() ||
+               setenv("LLVM_PROFILE_FILE", (own_.path / "%p-%m.profraw").c_str(), 1) == 0;
+    }
+    void MoveBack() const {
+        if (target_.empty()) return;
+        for (const fs::directory_entry& entry : fs::directory_iterator(own_.path)) {
+            // Perhaps onto another file system.
+            fs::copy_file(entry.path(), target_ / entry.path().filename());
+            fs::remove(entry.path());
+        }
+    }
+
+private:
+    TempDir own_;
+    fs::path target_;
+};
+
+// Runs the program with `args` in `dir` as the user of the runs.
+child_run::ChildRun RunAs(const RunningUser& user, const std::vector<std::string>& args,
+                          const fs::path& dir) {
+    std::vector<std::string> argv = {test_files::VorlisPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProfileOfRun profile(user);
+    child_run::ChildOptions options;
+    if (user.switches)
+        options.inChild = [&] {
+            return profile.Redirect() && setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 &&
+                   setuid(user.uid) == 0;
+        };
+    const child_run::ChildRun run = child_run::RunInDirectory(argv, dir, options);
+    profile.MoveBack();
+    EXPECT_FALSE(WIFEXITED(run.waitStatus) && WEXITSTATUS(run.waitStatus) == 125)
+        << "the child could not become the user of the runs";
+    return run;
+}
+
+TEST(ReadOnlyOutputs, FailToOpenWithTheSystemsReasonAndKeepTheirBytes) {
+    const RunningUser user = UserOfTheRuns();
+    const std::string denied = std::strerror(EACCES);
+    const std::string pathLine = std::string("<") + kHarrierFile + ">\n";
+    const std::string told = std::string("vorlis: \"") + kHarrierFile + "\": ";
+    const struct {
+        const char* what;
+        bool fluff;
+        const char* readOnly; // an old output without write permission ("" for none)
+        bool folderReadOnly;  // the folder itself: no new file in it
+        std::string console;
+        std::string errors;
+        bool mtfWritten; // HARRIER.MTF holds the MTF text at the end
+    } cases[] = {
+        {"an old MTF file", false, "HARRIER.MTF", false, pathLine + "Output File Open Fail\n",
+         told + "Output File Open Fail: " + denied + "\n", false},
+        {"an old MTF file, with /t", true, "HARRIER.MTF", false,
+         pathLine + "Output File Open Fail\n", told + "Output File Open Fail: " + denied + "\n",
+         false},
+        {"an old TXT file", true, "HARRIER.TXT", false,
+         pathLine + HarrierTrace() + "Text File Open Fail\n",
+         told + "Text File Open Fail: " + denied + "\n", true},
+        {"a folder without write permission", true, "", true, pathLine + "Output File Open Fail\n",
+         told + "Output File Open Fail: " + denied + "\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFile(dir.path / kHarrierFile, kFluffDesign);
+        if (*c.readOnly != '\0') WriteFile(dir.path / c.readOnly, kOldText);
+        GiveToUser(dir.path, user);
+        if (*c.readOnly != '\0') MakeReadOnly(dir.path / c.readOnly);
+        if (c.folderReadOnly) MakeReadOnly(dir.path);
+        std::vector<std::string> args;
+        if (c.fluff) args.push_back("/t");
+        args.push_back(kHarrierFile);
+        const child_run::ChildRun run = RunAs(user, args, dir.path);
+        if (c.folderReadOnly) fs::permissions(dir.path, fs::perms::owner_write, fs::perm_options::add);
+
+        child_run::ExpectEndedWell(run);
+        EXPECT_EQ(run.console, c.console);
+        EXPECT_EQ(run.errors, c.errors);
+        if (*c.readOnly != '\0') {
+            EXPECT_EQ(ReadFile(dir.path / c.readOnly), kOldText);
+        }
+        if (c.mtfWritten) {
+            EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
+        } else if (std::string(c.readOnly) != "HARRIER.MTF") {
+            EXPECT_FALSE(fs::exists(dir.path / "HARRIER.MTF"));
+        }
+        // A conversion stopped at its MTF file makes no TXT file.
+        if (!c.mtfWritten) {
+            EXPECT_FALSE(fs::exists(dir.path / "HARRIER.TXT"));
+        }
+        EXPECT_EQ(ReadFile(dir.path / kHarrierFile), kFluffDesign) << "the input changed";
+    }
+}
+
+// The input reached through its MTF name cannot be opened for writing either: a look
+// at the name tells it from any other file that cannot be, and it gets the refusal of
+// its own. The open itself failed, so standard error gives that failure's reason.
+TEST(ReadOnlyOutputs, InputReachedThroughItsMtfNameIsStillToldApart) {
+    const RunningUser user = UserOfTheRuns();
+    TempDir dir;
+    WriteFile(dir.path / "x.MTF", kFluffDesign);
+    GiveToUser(dir.path, user);
+    MakeReadOnly(dir.path / "x.MTF");
+    const child_run::ChildRun run = RunAs(user, {"x.MTF"}, dir.path);
+    child_run::ExpectEndedWell(run);
+    EXPECT_EQ(run.console, "<x.MTF>\nOutput File Is Input File\n");
+    EXPECT_EQ(run.errors, "vorlis: \"x.MTF\": Output File Is Input File: " +
+                              std::string(std::strerror(EACCES)) + "\n");
+    EXPECT_EQ(ReadFile(dir.path / "x.MTF"), kFluffDesign);
+}
+
+} // namespace
