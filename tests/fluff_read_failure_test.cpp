@@ -88,7 +88,7 @@ std::vector<FailingRead> ReadsInsideTheFluffText(const std::string& bytes, long 
     const std::vector<long> reads = ReadResults(ReadFile(log));
     fs::remove(log);
     child_run::ExpectEndedWell(clean);
-    EXPECT_EQ(clean.errors, "") << "the clean run failed somewhere";
+    EXPECT_EQ(clean.errors, HarrierWarning(input.string())) << "the clean run failed somewhere";
     std::vector<FailingRead> inside;
     long before = 0;
     for (std::size_t i = 0; i < reads.size(); ++i) {
@@ -143,9 +143,13 @@ TEST(FluffReadFailure, IsReportedWithTheReasonOfThatRead) {
             EXPECT_EQ(run.console, ProgramConsoleOf(HarrierTrace() + echo + "\n" + textFailure +
                                                         "Input File Read Fail\n",
                                                     input.string()));
+            // The TXT file's line names it; the design's warning comes first, once it is read.
             const std::string textFailureTold =
-                c.txtFull ? told + "Text File Write Fail: " + std::strerror(ENOSPC) + "\n" : "";
-            EXPECT_EQ(run.errors, textFailureTold + told + "Input File Read Fail: " + eio + "\n");
+                c.txtFull ? "vorlis: \"" + (dir.path / "HARRIER.TXT").string() +
+                                "\": Text File Write Fail: " + std::strerror(ENOSPC) + "\n"
+                          : "";
+            EXPECT_EQ(run.errors, HarrierWarning(input.string()) + textFailureTold + told +
+                                      "Input File Read Fail: " + eio + "\n");
             EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf()) << "the MTF file is written";
             if (!c.txtFull) {
                 EXPECT_EQ(ReadFile(dir.path / "HARRIER.TXT"), echo);

@@ -123,7 +123,10 @@ TEST(ReadOnlyOutputs, FailToOpenWithTheSystemsReasonAndKeepTheirBytes) {
     const RunningUser user = UserOfTheRuns();
     const std::string denied = std::strerror(EACCES);
     const std::string pathLine = std::string("<") + kHarrierFile + ">\n";
-    const std::string told = std::string("vorlis: \"") + kHarrierFile + "\": ";
+    // Standard error names the output that could not be opened, after the warning of the
+    // design's unnamed codes where the design was read.
+    const auto told = [](const std::string& name) { return "vorlis: \"" + name + "\": "; };
+    const std::string mtfDenied = told("HARRIER.MTF") + "Output File Open Fail: " + std::strerror(EACCES) + "\n";
     const struct {
         const char* what;
         bool fluff;
@@ -134,15 +137,15 @@ TEST(ReadOnlyOutputs, FailToOpenWithTheSystemsReasonAndKeepTheirBytes) {
         bool mtfWritten; // HARRIER.MTF holds the MTF text at the end
     } cases[] = {
         {"an old MTF file", false, "HARRIER.MTF", false, pathLine + "Output File Open Fail\n",
-         told + "Output File Open Fail: " + denied + "\n", false},
+         mtfDenied, false},
         {"an old MTF file, with /t", true, "HARRIER.MTF", false,
-         pathLine + "Output File Open Fail\n", told + "Output File Open Fail: " + denied + "\n",
-         false},
+         pathLine + "Output File Open Fail\n", mtfDenied, false},
         {"an old TXT file", true, "HARRIER.TXT", false,
          pathLine + HarrierTrace() + "Text File Open Fail\n",
-         told + "Text File Open Fail: " + denied + "\n", true},
+         HarrierWarning(kHarrierFile) + told("HARRIER.TXT") + "Text File Open Fail: " + denied + "\n",
+         true},
         {"a folder without write permission", true, "", true, pathLine + "Output File Open Fail\n",
-         told + "Output File Open Fail: " + denied + "\n", false},
+         mtfDenied, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
