@@ -68,12 +68,20 @@ std::vector<InputList> ListsOf(std::span<const char* const> pieces, SearchResult
     return lists;
 }
 
+// `text` as standard error shows a name: in double quotes, as the console shows it.
+std::string Quoted(const std::string& text) {
+    std::string quoted(1, '"');
+    quoted += DisplayForm(text);
+    quoted += '"';
+    return quoted;
+}
+
 // The hint for a folder's name: its designs are found by a pattern inside it.
 std::string FolderHint(const std::string& folder) {
     std::string pattern = folder;
     if (DirectoryPart(pattern).size() != pattern.size()) pattern += PathSeparator();
     pattern += "*.HMP";
-    return "\"" + DisplayForm(pattern) + "\" converts the designs in it";
+    return Quoted(pattern).append(" converts the designs in it");
 }
 
 // What a filespec that finds no file most likely meant, as the rest of its line on
@@ -81,13 +89,14 @@ std::string FolderHint(const std::string& folder) {
 // is most likely the switch mistyped, and stays a filespec all the same.
 std::string HintFor(const std::string& fileSpec) {
     if (!fileSpec.empty() && NamesFolder(fileSpec))
-        return ": it is a folder; " + FolderHint(fileSpec);
+        return std::string(": it is a folder; ").append(FolderHint(fileSpec));
     const std::string meant = LikelyMeantFileSpec(fileSpec);
-    if (!meant.empty()) {
-        if (NamesFolder(meant))
-            return ": did you mean the folder \"" + DisplayForm(meant) + "\"? " + FolderHint(meant);
-        return ": did you mean \"" + DisplayForm(meant) + "\"";
-    }
+    if (!meant.empty() && NamesFolder(meant))
+        return std::string(": did you mean the folder ")
+            .append(Quoted(meant))
+            .append("? ")
+            .append(FolderHint(meant));
+    if (!meant.empty()) return std::string(": did you mean ").append(Quoted(meant));
     if (fileSpec.starts_with('-') || fileSpec == "/T")
         return ": the only switch is \"/t\"; \"vorlis --help\" shows the usage";
     return "";
