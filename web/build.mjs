@@ -1,6 +1,8 @@
 // Builds the page from src/ and the program's module (vorlis.mjs and vorlis.wasm):
 //   OUT/index.html, app.js, conversion_worker.js, zip_worker.js, style.css,
-//       vorlis.wasm                                               the page to serve
+//       vorlis.wasm                                               the page to serve,
+//       manifest.webmanifest, icon-192.png, icon-512.png,
+//       service_worker.js         which installs and works offline after one visit
 //   OUT/csp.txt                          its Content-Security-Policy, for the server
 //   OUT/vorlis.html                                           the same in one file
 // Both pages end with the licences of what they hold besides the program: the zip
@@ -9,6 +11,7 @@
 // node build.mjs --node-modules DIR --module vorlis.mjs --version X.Y.Z
 //                --emscripten-licence FILE --out OUT
 import { createHash } from "node:crypto";
+import { deflateSync } from "node:zlib";
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
@@ -50,8 +53,11 @@ function virtualModules(single, workerSources = {}) {
     const workerOf = (name) => single
         ? `new Worker(URL.createObjectURL(new Blob([${JSON.stringify(workerSources[name] ?? "")}], { type: "text/javascript" })))`
         : `new Worker(${JSON.stringify(`${name}.js`)})`;
+    // A page opened from a file registers no service worker: it is there already.
+    const offline = single ? "" : `if ("serviceWorker" in navigator) navigator.serviceWorker.register("service_worker.js").catch(() => {});`;
     const workers = `export function createConversionWorker() { return ${workerOf("conversion_worker")}; }
-                     export function createZipWorker() { return ${workerOf("zip_worker")}; }`;
+                     export function createZipWorker() { return ${workerOf("zip_worker")}; }
+                     export function registerOffline() { ${offline} }`;
     return {
         name: "vorlis",
         setup(build) {
@@ -145,6 +151,50 @@ function licences() {
 <pre>${escapeHtml(emscripten)}</pre>`;
 }
 
+// The page's icon as a PNG of `size` pixels square: a white V on the page's blue.
+function iconPng(size) {
+    const crcTable = Array.from({ length: 256 }, (_, n) => {
+        let c = n;
+        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        return c >>> 0;
+    });
+    const crc = (bytes) => {
+        let c = 0xffffffff;
+        for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+        return (c ^ 0xffffffff) >>> 0;
+    };
+    const chunk = (type, data) => {
+        const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+        const length = Buffer.alloc(4);
+        length.writeUInt32BE(data.length);
+        const check = Buffer.alloc(4);
+        check.writeUInt32BE(crc(body));
+        return Buffer.concat([length, body, check]);
+    };
+    // How far the point (x, y) is from the segment from a to b.
+    const distance = (x, y, [ax, ay], [bx, by]) => {
+        const t = Math.max(0, Math.min(1, ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)));
+        return Math.hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay));
+    };
+    const rows = Buffer.alloc(size * (1 + size * 3));
+    for (let y = 0; y < size; ++y) {
+        rows[y * (1 + size * 3)] = 0; // no filter
+        for (let x = 0; x < size; ++x) {
+            const u = (x + 0.5) / size;
+            const v = (y + 0.5) / size;
+            const onV = Math.min(distance(u, v, [0.3, 0.3], [0.5, 0.72]), distance(u, v, [0.5, 0.72], [0.7, 0.3])) < 0.05;
+            const at = y * (1 + size * 3) + 1 + x * 3;
+            rows.set(onV ? [255, 255, 255] : [0x1f, 0x5f, 0xa8], at);
+        }
+    }
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(size, 0);
+    header.writeUInt32BE(size, 4);
+    header.set([8, 2, 0, 0, 0], 8); // 8 bits, RGB
+    return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+        chunk("IHDR", header), chunk("IDAT", deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
+}
+
 const css = readFileSync(join(source, "style.css"), "utf8");
 const licenceText = licences();
 const out = options.out;
@@ -157,15 +207,27 @@ for (const name of workerNames) writeFileSync(join(out, `${name}.js`), await bun
 writeFileSync(join(out, "app.js"), await bundle("app.js", "esm", false));
 writeFileSync(join(out, "style.css"), css);
 copyFileSync(wasmPath, join(out, "vorlis.wasm"));
+copyFileSync(join(source, "manifest.webmanifest"), join(out, "manifest.webmanifest"));
+for (const size of [192, 512]) writeFileSync(join(out, `icon-${size}.png`), iconPng(size));
 const servedPolicy = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'; " +
-    "style-src 'self'; connect-src 'self'; img-src 'self'; base-uri 'none'; form-action 'none'";
+    "style-src 'self'; connect-src 'self'; img-src 'self'; manifest-src 'self'; base-uri 'none'; form-action 'none'";
 writeFileSync(join(out, "index.html"), page({
     CSP: servedPolicy,
     VERSION: options.version,
     LICENCES: licenceText,
     STYLE: '<link rel="stylesheet" href="style.css">',
+    HEAD: '<link rel="manifest" href="manifest.webmanifest">\n<link rel="icon" href="icon-192.png">',
     SCRIPT: '<script type="module" src="app.js"></script>',
 }));
+// The service worker keeps every file of the served page; its cache is named after
+// their bytes, so that a new page replaces the old one.
+const cachedFiles = ["./", "index.html", "app.js", ...workerNames.map((name) => `${name}.js`), "style.css",
+    "vorlis.wasm", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
+const contents = createHash("sha256");
+for (const name of cachedFiles.slice(1)) contents.update(readFileSync(join(out, name)));
+writeFileSync(join(out, "service_worker.js"), readFileSync(join(source, "service_worker.js"), "utf8")
+    .replace("@CACHE@", `vorlis-${options.version}-${contents.digest("hex").slice(0, 16)}`)
+    .replace("@FILES@", () => JSON.stringify(cachedFiles)));
 writeFileSync(join(out, "csp.txt"), servedPolicy + "\n"); // for a server that sends it as a header
 
 // The one file: the module and the workers inside, no connection at all. A script or a
@@ -180,5 +242,6 @@ writeFileSync(join(out, "vorlis.html"), page({
     VERSION: options.version,
     LICENCES: licenceText,
     STYLE: `<style>${css}</style>`,
+    HEAD: "",
     SCRIPT: `<script type="module">${singleApp}</script>`,
 }));

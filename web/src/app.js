@@ -1,9 +1,10 @@
 // The page: choosing designs, the options, the results. The conversion runs in a worker
 // of its own (conversion_worker.js) and so does the zip (zip_worker.js), so the page
 // stays responsive however big the batch is. What became of each chosen file is what
-// the program did with it: the page knows no rule of its own about names.
-import { createConversionWorker, createZipWorker } from "vorlis:workers";
-import { consoleText, groupByFolder, splitStandardError } from "./batch.js";
+// the program did with it; the page adds only what the file systems of Windows and
+// macOS would do to the outputs (fold letter case) and what the browser could not do.
+import { createConversionWorker, createZipWorker, registerOffline } from "vorlis:workers";
+import { consoleText, countText, foldedPath, groupByFolder, reportCsv, splitStandardError } from "./batch.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -12,15 +13,21 @@ const $ = (id) => document.getElementById(id);
 let chosen = [];
 // One entry per chosen file once its folder is converted: { skipped: reason } for a
 // file that the program did not convert; else the design's { path, console, outputs,
-// outcome }, with its console bytes and its outputs in the line ends chosen when it
-// was converted.
+// outcome, notes }, with its console bytes and its outputs in the line ends chosen when
+// it was converted.
 let results = [];
-let busy = false;
+// The last run: its options, the designs in the order converted (their numbers), the
+// owner of each output name as Windows and macOS fold it, and how it ended.
+let run = null;
+// What the page is doing: null, "convert", "zip" or "save". While it does anything,
+// nothing else can start and no other designs can be chosen.
+let busy = null;
 // Which designs the list shows: those whose path holds `find` (in any letter case),
-// only those with a failure if asked, a page of them at a time.
-const view = { find: "", onlyFailures: false, page: 0 };
+// only those with a failure or a warning if asked, a page of them at a time.
+const view = { find: "", onlyRemarked: false, page: 0 };
 const kRowsPerPage = 100;
 const kSkippedShown = 200;
+const kAnnounceEvery = 1000; // ms between two words of the status during a run
 
 function defaultLineEnds() {
     const platform = navigator.userAgentData?.platform ?? navigator.platform ?? "";
@@ -32,24 +39,46 @@ function fileName(path) {
 }
 
 function plural(count, word) {
-    return `${count} ${word}${count === 1 ? "" : "s"}`;
+    return `${countText(count)} ${word}${count === 1 ? "" : "s"}`;
+}
+
+// --- The status: the page's one live region ----------------------------------------
+
+// A screen reader reads every change of the status, so during a run it changes at most
+// once a second; the word at a run's end, or of anything the visitor did, at once.
+const status = { written: -Infinity, timer: null };
+function announce(text, { throttled = false } = {}) {
+    clearTimeout(status.timer);
+    status.timer = null;
+    const wait = status.written + kAnnounceEvery - performance.now();
+    if (throttled && wait > 0) {
+        status.timer = setTimeout(() => announce(text), wait);
+        return;
+    }
+    $("status").textContent = text;
+    status.written = performance.now();
 }
 
 // --- Choosing ----------------------------------------------------------------------
 
-function choose(entries) {
+function choose(entries, note = "") {
     if (busy) return;
-    chosen = [...entries].sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
+    const sorted = [...entries].sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
+    // Two files of one path (from two dropped folders of one name) cannot both be
+    // converted there: the first stays.
+    chosen = sorted.filter((entry, i) => i === 0 || entry.path !== sorted[i - 1].path);
+    const leftOut = sorted.length - chosen.length;
     results = [];
+    run = null;
     view.page = 0;
     const count = chosen.length;
-    $("chosen").textContent = count ? `${plural(count, "file")} chosen.` : "No files chosen.";
+    const said = [count ? `${plural(count, "file")} chosen.` : "No files chosen.", note,
+        leftOut ? `${plural(leftOut, "file")} left out: another chosen file has the same path.` : ""].filter(Boolean).join(" ");
+    $("chosen").textContent = said;
     setProgress(0, count);
-    $("status").textContent = count ? "Ready to convert." : "Nothing to convert.";
-    $("convert").disabled = count === 0;
-    updateOutputButtons();
-    renderPage();
-    renderSkipped();
+    announce(`${said} ${count ? "Ready to convert." : "Nothing to convert."}`);
+    updateControls();
+    renderAll();
 }
 
 function entriesOfFileList(files) {
@@ -79,38 +108,62 @@ async function entriesOfDrop(roots) {
     return entries;
 }
 
+// Dropped folders of one name become one folder of the page, as their paths are the same.
+function sameNamedFolders(roots) {
+    const names = roots.filter((root) => root.isDirectory).map((root) => root.name);
+    const twice = [...new Set(names.filter((name, i) => names.indexOf(name) !== i))];
+    return twice.length ? `The dropped folders named ${twice.join(", ")} are taken as one folder each.` : "";
+}
+
+const carriesFiles = (event) => [...(event.dataTransfer?.types ?? [])].includes("Files");
+const isTextField = (target) => target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement;
+
+// Only a drag that carries files is the page's: a text dragged into "Find a design"
+// lands there, and anywhere else nothing happens.
 function listenForDrops() {
     document.addEventListener("dragover", (event) => {
+        if (!carriesFiles(event) && isTextField(event.target)) return;
         event.preventDefault();
-        document.body.classList.add("dragging");
+        if (carriesFiles(event)) document.body.classList.add("dragging");
     });
     document.addEventListener("dragleave", (event) => {
         if (event.relatedTarget === null) document.body.classList.remove("dragging");
     });
     document.addEventListener("drop", async (event) => {
-        event.preventDefault();
         document.body.classList.remove("dragging");
-        if (busy) return;
+        if (!carriesFiles(event)) {
+            if (!isTextField(event.target)) event.preventDefault();
+            return;
+        }
+        event.preventDefault();
+        if (busy) {
+            refusedDrop = "The files dropped during the run were not taken: drop them again once it is over.";
+            announce(busyText(), { throttled: true });
+            return;
+        }
         // The items can be read only while the event is handled.
         const roots = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry?.()).filter(Boolean);
         const files = entriesOfFileList(event.dataTransfer.files);
         try {
-            choose(roots.length ? await entriesOfDrop(roots) : files);
+            const entries = roots.length ? await entriesOfDrop(roots) : files;
+            if (entries.length === 0) announce("The drop held no files: what was chosen stays.");
+            else choose(entries, sameNamedFolders(roots));
         } catch (error) {
-            $("chosen").textContent = `The dropped files could not be listed: ${error.message}`;
+            announce(`The dropped files could not be listed: ${error.message}`);
         }
     });
 }
 
 // --- Results -----------------------------------------------------------------------
 
-function setProgress(done, total) {
+function setProgress(done, total, what = "Designs converted", unit = "file") {
     const bar = $("progress");
     bar.max = Math.max(total, 1);
     bar.value = done;
     bar.setAttribute("aria-valuemax", String(bar.max));
     bar.setAttribute("aria-valuenow", String(done));
-    bar.setAttribute("aria-valuetext", `${done} of ${plural(total, "file")}`);
+    $("progress-what").textContent = what;
+    $("progress-text").textContent = `${countText(done)} of ${plural(total, unit)}`;
 }
 
 function newButton(text, label, index, output) {
@@ -124,7 +177,7 @@ function newButton(text, label, index, output) {
     return button;
 }
 
-function newRow(path, outcome, className) {
+function newRow(path, word, lines, className) {
     const row = document.createElement("li");
     row.className = `result ${className}`;
     const name = document.createElement("div");
@@ -132,7 +185,9 @@ function newRow(path, outcome, className) {
     name.textContent = path;
     const text = document.createElement("div");
     text.className = "outcome";
-    text.textContent = outcome;
+    const strong = document.createElement("strong");
+    strong.textContent = word;
+    text.append(strong, lines.length ? `: ${lines.join("; ")}` : "");
     const files = document.createElement("div");
     files.className = "files";
     row.append(name, text, files);
@@ -143,6 +198,12 @@ function isSkipped(index) {
     return results[index]?.skipped !== undefined;
 }
 
+// Whether a design's row asks for a look: a failure, a warning, or an output name
+// shared with another design.
+function isRemarked(result) {
+    return result !== undefined && (result.outcome.kind !== "converted" || result.notes.length > 0);
+}
+
 // The chosen files that the list shows, by their numbers: all but the skipped ones.
 function shownFiles() {
     const find = view.find.toLowerCase();
@@ -150,10 +211,18 @@ function shownFiles() {
     chosen.forEach((entry, index) => {
         if (isSkipped(index)) return;
         if (find && !entry.path.toLowerCase().includes(find)) return;
-        if (view.onlyFailures && !results[index]?.outcome.failed) return;
+        if (view.onlyRemarked && !isRemarked(results[index])) return;
         shown.push(index);
     });
     return shown;
+}
+
+// What a chosen file's row says before its design is back: it waits, or the run
+// ended without it.
+function pendingWord() {
+    if (run?.ended === "cancelled") return "not converted: the run was cancelled";
+    if (run?.ended === "stopped") return "not converted: the run stopped";
+    return "waiting";
 }
 
 // One page of the list: a big batch never puts more rows than that into the page.
@@ -163,7 +232,7 @@ function renderPage() {
     view.page = Math.min(view.page, pages - 1);
     const first = view.page * kRowsPerPage;
     const rows = shown.slice(first, first + kRowsPerPage).map((index) => {
-        const row = newRow(chosen[index].path, "waiting", "waiting");
+        const row = newRow(chosen[index].path, pendingWord(), [], "waiting");
         row.id = `design-${index}`;
         if (results[index]) fillRow(row, index);
         return row;
@@ -172,35 +241,46 @@ function renderPage() {
     // Before its folder is converted, nobody knows whether a file is a design.
     const what = results.length ? "Designs" : "Files";
     $("page-text").textContent = shown.length === 0 ? `No ${what.toLowerCase()} to show.`
-        : `${what} ${first + 1} to ${first + rows.length} of ${shown.length}, page ${view.page + 1} of ${pages}.`;
+        : `${what} ${countText(first + 1)} to ${countText(first + rows.length)} of ${countText(shown.length)}, page ${countText(view.page + 1)} of ${countText(pages)}.`;
     $("previous-page").disabled = view.page === 0;
     $("next-page").disabled = view.page >= pages - 1;
     // One page needs no buttons to leave it.
     $("previous-page").hidden = $("next-page").hidden = pages === 1;
 }
 
+function skippedFiles() {
+    return chosen.flatMap((entry, index) => (isSkipped(index) ? [{ path: entry.path, reason: results[index].skipped }] : []));
+}
+
 function renderSkipped() {
-    const skipped = chosen.flatMap((entry, index) => (isSkipped(index) ? [{ path: entry.path, reason: results[index].skipped }] : []));
-    const rows = skipped.slice(0, kSkippedShown).map((file) => newRow(file.path, `skipped: ${file.reason}`, "skipped"));
+    const skipped = skippedFiles();
+    const rows = skipped.slice(0, kSkippedShown).map((file) => newRow(file.path, "skipped", [file.reason], "skipped"));
     if (skipped.length > kSkippedShown) {
         const more = document.createElement("li");
-        more.textContent = `and ${skipped.length - kSkippedShown} more.`;
+        more.textContent = `and ${countText(skipped.length - kSkippedShown)} more.`;
         rows.push(more);
     }
     $("skipped").replaceChildren(...rows);
     $("skipped-section").hidden = skipped.length === 0;
 }
 
-// What became of one design, in a few words: its failures as the program put them on
-// standard error, with the browser's reason where it could not read the file.
-function outcomeOf(console, failures, unreadable) {
-    const warning = '": warning: ';
-    const lines = failures.filter((line) => !line.includes(warning));
+function renderAll() {
+    renderPage();
+    renderSkipped();
+    renderStale();
+}
+
+const kWords = { converted: "converted", warned: "converted with warnings", failed: "failed" };
+
+// What became of one design: failed with its failures as the program put them on
+// standard error (and the browser's reason where it could not read the file) and its
+// warnings, else converted with the program's warnings, else converted.
+function outcomeOf(failures, warnings, unreadable) {
+    const lines = [...failures];
     if (unreadable) lines.push(`the browser could not read the file: ${unreadable}`);
-    if (lines.length) return { failed: true, text: lines.join("; ") };
-    const warnings = failures.map((line) => line.slice(line.indexOf(warning) + warning.length));
-    if (warnings.length) return { failed: false, text: `converted with warnings: ${warnings.join("; ")}` };
-    return { failed: false, text: "converted" };
+    if (lines.length) return { kind: "failed", lines: [...lines, ...warnings] };
+    if (warnings.length) return { kind: "warned", lines: [...warnings] };
+    return { kind: "converted", lines: [] };
 }
 
 // An output's button says what kind of file it is: its name's extension.
@@ -212,22 +292,39 @@ function kindOf(path) {
 
 function fillRow(row, index) {
     const result = results[index];
-    row.className = `result ${result.outcome.failed ? "failed" : "converted"}`;
-    row.querySelector(".outcome").textContent = result.outcome.text;
+    const { kind, lines } = result.outcome;
+    row.className = `result ${kind}`;
+    const outcome = newRow("", kWords[kind], lines, kind).querySelector(".outcome");
+    row.querySelector(".outcome").replaceWith(outcome);
+    row.querySelector(".note")?.remove();
+    if (result.notes.length) {
+        const note = document.createElement("div");
+        note.className = "note";
+        note.textContent = result.notes.join(" ");
+        outcome.after(note);
+    }
     const files = row.querySelector(".files");
-    result.outputs.forEach(({ path }, output) =>
-        files.append(newButton(kindOf(path), `Download ${fileName(path)}`, index, output)));
+    files.replaceChildren(...result.outputs.map(({ path }, output) =>
+        newButton(kindOf(path), `Download ${path}`, index, output)));
+    if (row.querySelector("details")) return;
     const details = document.createElement("details");
     const summary = document.createElement("summary");
     summary.textContent = "Console";
     summary.setAttribute("aria-label", `Console of ${result.path}`);
-    details.append(summary, document.createElement("pre"));
+    const pre = document.createElement("pre");
+    pre.tabIndex = 0; // it scrolls: the keyboard must reach it
+    details.append(summary, pre);
     details.dataset.index = String(index);
     row.append(details);
 }
 
-function download(name, data) {
-    const blob = data instanceof Blob ? data : new Blob([data], { type: "application/octet-stream" });
+function rerenderRow(index) {
+    const row = $(`design-${index}`); // on the page shown
+    if (row) fillRow(row, index);
+}
+
+function download(name, data, type = "application/octet-stream") {
+    const blob = data instanceof Blob ? data : new Blob([data], { type });
     const url = URL.createObjectURL(blob);
     const link = document.createElement("a");
     link.href = url;
@@ -239,12 +336,11 @@ function download(name, data) {
     setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }
 
-// Every output once, at its path: two designs that wrote one file hold the same bytes,
-// what the file held at the end of the run.
+// Every output once: the output names are the designs' own, one design each.
 function allOutputs() {
-    const outputs = new Map();
-    for (const result of results) for (const output of result?.outputs ?? []) outputs.set(output.path, output);
-    return [...outputs.values()];
+    const outputs = [];
+    for (const index of run?.order ?? []) outputs.push(...(results[index]?.outputs ?? []));
+    return outputs;
 }
 
 // Waits for the one answer of `worker` that `onAnswer` takes (returning true), and
@@ -286,30 +382,55 @@ function zipOf(outputs) {
 }
 
 async function downloadAll() {
-    $("download-all").disabled = true;
-    $("status").textContent = "Packing the zip…";
+    if (busy || !hasOutputs()) return;
+    busy = "zip";
+    updateControls();
+    announce("Packing the zip…");
     try {
         download("vorlis-outputs.zip", await zipOf(allOutputs()));
-        $("status").textContent = "The zip is ready.";
+        announce(`The zip of ${plural(allOutputs().length, "file")} is ready.`);
     } catch (error) {
-        $("status").textContent = `The zip could not be made: ${error.message}`;
+        announce(`The zip could not be made: ${error.message}`);
     } finally {
-        updateOutputButtons();
+        busy = null;
+        updateControls();
     }
+}
+
+// The folder that every chosen path begins with, if any: the one the designs were
+// chosen from, where "Save beside the designs" must write.
+function chosenFolder() {
+    const first = chosen[0]?.path.split("/")[0];
+    const all = chosen.length > 0 && chosen.every((entry) => entry.path.includes("/") && entry.path.split("/")[0] === first);
+    return all ? first : null;
+}
+
+function saveHint() {
+    const folder = chosenFolder();
+    return folder ? `Save beside the designs asks for a folder: pick ${folder}, the folder that you chose the designs from.`
+        : "Save beside the designs asks for a folder: pick the one that holds the designs that you chose.";
 }
 
 // Writes the outputs into a folder that the visitor picks (and allows the page to
 // write to): beside the designs, when it is the folder that they came from.
 async function saveBeside() {
+    if (busy || !hasOutputs()) return;
+    announce(saveHint());
     let root;
     try {
         root = await window.showDirectoryPicker({ id: "vorlis-designs", mode: "readwrite" });
     } catch {
-        return; // the visitor changed their mind
+        announce("Nothing saved: no folder was picked.");
+        return;
     }
+    if (busy) return;
+    busy = "save";
+    updateControls();
     const outputs = allOutputs();
     let saved = 0;
-    $("save-beside").disabled = true;
+    const progress = () => setProgress(saved, outputs.length, "Files saved", "file");
+    progress();
+    announce(`Saving ${plural(outputs.length, "file")} into ${root.name}…`);
     try {
         for (const output of outputs) {
             let parts = output.path.split("/");
@@ -322,19 +443,79 @@ async function saveBeside() {
             await writable.write(output.bytes);
             await writable.close();
             ++saved;
+            progress();
+            announce(`Saving… ${countText(saved)} of ${plural(outputs.length, "file")}.${refusedText()}`, { throttled: true });
         }
-        $("status").textContent = `Saved ${saved} files into the folder ${root.name}.`;
+        announce(`Saved ${plural(saved, "file")} into the folder ${root.name}.${refusedText()}`);
     } catch (error) {
-        $("status").textContent = `Saved ${saved} of ${outputs.length} files into ${root.name}; then: ${error.message}`;
+        announce(`Saved ${countText(saved)} of ${plural(outputs.length, "file")} into ${root.name}; then: ${error.message}`);
     } finally {
-        updateOutputButtons();
+        busy = null;
+        refusedDrop = "";
+        updateControls();
     }
 }
 
-function updateOutputButtons() {
-    const any = !busy && results.some((result) => result?.outputs?.length);
-    $("download-all").disabled = !any;
-    $("save-beside").disabled = !any;
+function hasOutputs() {
+    return results.some((result) => result?.outputs?.length);
+}
+
+// Every output of the last run as one console, in the order converted: each design's
+// part as the program wrote it.
+function wholeConsole() {
+    return new Blob((run?.order ?? []).map((index) => results[index].console), { type: "text/plain" });
+}
+
+// Every design that asks for a look, and every skipped file, with its lines.
+function report() {
+    const rows = [];
+    chosen.forEach((entry, index) => {
+        const result = results[index];
+        if (isSkipped(index)) rows.push({ path: entry.path, outcome: "skipped", lines: [result.skipped] });
+        else if (isRemarked(result))
+            rows.push({ path: entry.path, outcome: kWords[result.outcome.kind], lines: [...result.outcome.lines, ...result.notes] });
+    });
+    return reportCsv(rows);
+}
+
+// The buttons follow what the page is doing. A button that the visitor pressed keeps
+// the focus while its work runs: it says so with aria-disabled instead of disabled.
+function updateControls() {
+    const any = !busy && hasOutputs();
+    $("convert").disabled = busy !== null || chosen.length === 0;
+    for (const [id, off] of [["download-all", !any && busy !== "zip"], ["save-beside", !any && busy !== "save"]]) {
+        $(id).disabled = off;
+        $(id).setAttribute("aria-disabled", String(busy !== null));
+    }
+    $("download-console").disabled = busy !== null || !(run?.order.length);
+    $("download-report").disabled = busy !== null || !run;
+    for (const id of ["files", "folder", "fluff", "crlf", "lf"]) $(id).disabled = busy !== null;
+    $("save-hint").hidden = $("save-beside").hidden || !hasOutputs();
+    $("save-hint").textContent = saveHint();
+}
+
+// --- Stale results -------------------------------------------------------------------
+
+function optionsText({ fluff, crlf }) {
+    return `${fluff ? "with" : "without"} /t, ${crlf ? "CR LF" : "LF"}`;
+}
+
+function chosenOptions() {
+    return { fluff: $("fluff").checked, crlf: $("crlf").checked };
+}
+
+// The results follow the options of their run: once an option is changed, they say so.
+function renderStale() {
+    const now = chosenOptions();
+    const stale = run !== null && (run.options.fluff !== now.fluff || run.options.crlf !== now.crlf);
+    $("stale").hidden = !stale;
+    $("stale").textContent = stale ? `These results are of the options of their run (${optionsText(run.options)}), not of those ticked now (${optionsText(now)}): press Convert for those.` : "";
+    $("results").classList.toggle("stale", stale);
+    return stale;
+}
+
+function onOptionChange() {
+    if (renderStale()) announce($("stale").textContent);
 }
 
 // --- Converting ----------------------------------------------------------------------
@@ -356,18 +537,43 @@ function sendFiles(worker) {
     return groups;
 }
 
-// A converted folder: its designs in the order converted, their failures, and the
-// files that the program did not convert, skipped with what the program said, if
-// anything. Returns the lines of standard error that belong to no design.
+// A converted folder: its designs in the order converted, their failures and warnings,
+// and the files that the program did not convert, skipped with what the program said,
+// if anything. Returns the lines of standard error that belong to no design.
 function takeFolder(group, paths, errors, errorStarts) {
-    const { failures, others } = splitStandardError(errors, errorStarts);
+    const { failures, warnings, others } = splitStandardError(errors, errorStarts);
     group.designs = paths;
     group.failures = new Map(paths.map((path, i) => [path, failures[i]]));
+    group.warnings = new Map(paths.map((path, i) => [path, warnings[i]]));
     const converted = new Set(paths);
     const fileSpec = group.folder === "" ? "*.HMP" : `${group.folder}/*.HMP`;
     const reason = others.length ? `not converted; the program said: ${others.join(" ")}` : `not matched by ${fileSpec}`;
     for (const { index } of group.files) if (!converted.has(chosen[index].path)) results[index] = { skipped: reason };
     return others;
+}
+
+// An output name that an earlier design of the run has already, as Windows and macOS
+// fold letter case, stays that design's: the later one fails on it, as the command line
+// refuses to write a name twice in a batch, and both rows say so.
+function keepFirstOutputNames(index) {
+    const result = results[index];
+    const refused = [];
+    result.outputs = result.outputs.filter((output) => {
+        const owner = run.owners.get(foldedPath(output.path));
+        if (owner === undefined) {
+            run.owners.set(foldedPath(output.path), { index, path: output.path });
+            return true;
+        }
+        const first = results[owner.index];
+        const line = kindOf(output.path).toUpperCase() === "TXT" ? "Text File Open Fail" : "Output File Open Fail";
+        refused.push(`"${output.path}": ${line}: written already for "${first.path}"`);
+        const how = owner.path === output.path ? "" : " (the same name to Windows and macOS, which fold letter case)";
+        first.notes.push(`Its ${owner.path} is kept; ${result.path} would write ${output.path} too${how}.`);
+        rerenderRow(owner.index);
+        return false;
+    });
+    if (refused.length === 0) return;
+    result.outcome = { kind: "failed", lines: [...refused, ...result.outcome.lines] };
 }
 
 function takeDesigns(group, first, designs) {
@@ -378,15 +584,29 @@ function takeDesigns(group, first, designs) {
             path,
             console: design.console,
             outputs: design.outputs,
-            outcome: outcomeOf(design.console, group.failures.get(path) ?? [], design.unreadable),
+            outcome: outcomeOf(group.failures.get(path) ?? [], group.warnings.get(path) ?? [], design.unreadable),
+            notes: [],
         };
-        const row = $(`design-${index}`); // on the page shown
-        if (row) fillRow(row, index);
+        run.order.push(index);
+        keepFirstOutputNames(index);
+        rerenderRow(index);
     });
 }
 
+let refusedDrop = ""; // what the page says of files dropped while it was busy
+
+function refusedText() {
+    return refusedDrop ? ` ${refusedDrop}` : "";
+}
+
+function busyText() {
+    const progress = $("progress");
+    const what = busy === "save" ? "Saving…" : busy === "zip" ? "Packing the zip…" : "Converting…";
+    return `${what} ${countText(progress.value)} of ${plural(Number(progress.getAttribute("aria-valuemax")), "file")}.${refusedText()}`;
+}
+
 // Runs the whole batch in a new worker; resolves with the lines of standard error that
-// belong to no design once every folder is converted.
+// belong to no design once every folder is converted, or with null once cancelled.
 function runBatch(fluff, crlf) {
     const worker = createConversionWorker();
     const said = [];
@@ -394,7 +614,7 @@ function runBatch(fluff, crlf) {
     const done = answerOf(worker, (data, resolve, stop) => {
         if (data.type === "progress") {
             setProgress(data.done, data.total);
-            $("status").textContent = `Converting… ${data.done} of ${plural(data.total, "file")}.`;
+            announce(busyText(), { throttled: true });
         } else if (data.type === "folder") {
             said.push(...takeFolder(groups[data.folderNumber], data.designs, data.errors, data.errorStarts));
             renderPage();
@@ -410,56 +630,81 @@ function runBatch(fluff, crlf) {
         }
         return false;
     });
+    const cancelled = new Promise((resolve) => {
+        run.cancel = () => {
+            worker.terminate();
+            resolve(null);
+        };
+    });
     groups = sendFiles(worker);
     worker.postMessage({ type: "convert", fluff, crlf });
-    return done;
+    return Promise.race([done, cancelled]);
 }
 
-// No other designs can be chosen while a batch converts.
-function setPickersEnabled(enabled) {
-    for (const id of ["files", "folder", "fluff", "crlf", "lf"]) $(id).disabled = !enabled;
+// How the designs of the run fared, in counts.
+function tally() {
+    const designs = results.filter((result) => result && result.skipped === undefined);
+    const count = (kind) => designs.filter((result) => result.outcome.kind === kind).length;
+    const shared = designs.reduce((sum, result) =>
+        sum + result.outcome.lines.filter((line) => line.includes(': written already for "')).length, 0);
+    return { designs: designs.length, converted: count("converted"), warned: count("warned"), failed: count("failed"),
+        skipped: skippedFiles().length, shared };
 }
 
 function summary(said) {
-    const designs = results.filter((result) => result && result.skipped === undefined);
-    const failed = designs.filter((result) => result.outcome.failed).length;
-    const skipped = chosen.length - designs.length;
-    $("chosen").textContent = `${plural(chosen.length, "file")} chosen: ${plural(designs.length, "design")}, ${skipped} skipped.`;
-    return `Converted ${plural(designs.length, "design")}` + (failed ? `; ${failed} with a failure.` : ".") +
-        (said.length ? ` The program also said: ${said.join(" ")}` : "");
+    const t = tally();
+    $("chosen").textContent = `${plural(chosen.length, "file")} chosen: ${plural(t.designs, "design")}, ${countText(t.skipped)} skipped.`;
+    const parts = [`${countText(t.converted)} converted, ${countText(t.warned)} converted with warnings, ${countText(t.failed)} failed`];
+    if (t.skipped) parts.push(`${plural(t.skipped, "file")} skipped`);
+    if (t.shared) parts.push(`${plural(t.shared, "output name")} written already for another design`);
+    return `${plural(t.designs, "design")}: ${parts.join("; ")}.` + (said?.length ? ` The program also said: ${said.join(" ")}` : "");
 }
 
 async function convert() {
     if (busy || chosen.length === 0) return;
-    busy = true;
-    $("convert").disabled = true;
-    setPickersEnabled(false);
-    updateOutputButtons();
+    const options = chosenOptions();
+    const hadFocus = document.activeElement === $("convert");
+    busy = "convert";
+    refusedDrop = "";
     results = [];
-    renderPage();
-    renderSkipped();
+    run = { options, order: [], owners: new Map(), ended: null, cancel: () => {} };
+    updateControls();
+    $("cancel").hidden = false;
+    if (hadFocus) $("cancel").focus(); // Convert is off now
+    renderAll();
     setProgress(0, chosen.length);
-    $("status").textContent = "Converting…";
+    let ending;
     try {
-        const said = await runBatch($("fluff").checked, $("crlf").checked);
-        setProgress(chosen.length, chosen.length);
-        $("status").textContent = summary(said);
+        const running = runBatch(options.fluff, options.crlf);
+        announce("Converting…"); // once the files are handed over, which takes a while for many
+        const said = await running;
+        if (said === null) {
+            run.ended = "cancelled";
+            ending = `Cancelled after ${countText($("progress").value)} of ${plural(chosen.length, "file")}: ${summary(null)}`;
+        } else {
+            run.ended = "done";
+            setProgress(chosen.length, chosen.length);
+            ending = `Converted ${summary(said)}`;
+        }
     } catch (error) {
-        $("status").textContent = `The conversion stopped: ${error.message}`;
+        run.ended = "stopped";
+        ending = `The conversion stopped: ${error.message}`;
     } finally {
-        busy = false;
-        $("convert").disabled = false;
-        setPickersEnabled(true);
-        updateOutputButtons();
-        renderPage();
-        renderSkipped();
+        busy = null;
+        updateControls();
+        const focusBack = document.activeElement === $("cancel") || document.activeElement === document.body;
+        if (focusBack) $("convert").focus();
+        $("cancel").hidden = true;
+        renderAll();
     }
+    announce(ending + refusedText());
+    refusedDrop = "";
 }
 
 // The console of a design is decoded only when it is opened.
 function showConsoleWhenOpened(event) {
     const details = event.target;
-    if (!(details instanceof HTMLDetailsElement) || !details.open) return;
+    if (!(details instanceof HTMLDetailsElement) || !details.open || details.dataset.index === undefined) return;
     const pre = details.querySelector("pre");
     if (pre.textContent === "") pre.textContent = consoleText(results[Number(details.dataset.index)].console);
 }
@@ -476,11 +721,15 @@ function start() {
     for (const id of ["files", "folder"])
         $(id).addEventListener("change", (event) => choose(entriesOfFileList(event.target.files)));
     $("convert").addEventListener("click", convert);
+    $("cancel").addEventListener("click", () => run?.cancel());
     $("download-all").addEventListener("click", downloadAll);
     if ("showDirectoryPicker" in window) {
         $("save-beside").hidden = false;
         $("save-beside").addEventListener("click", saveBeside);
     }
+    $("download-console").addEventListener("click", () => download("vorlis-console.txt", wholeConsole()));
+    $("download-report").addEventListener("click", () => download("vorlis-report.csv", report(), "text/csv"));
+    for (const id of ["fluff", "crlf", "lf"]) $(id).addEventListener("change", onOptionChange);
     $("results").addEventListener("click", onResultClick);
     $("find").addEventListener("input", (event) => {
         view.find = event.target.value;
@@ -488,7 +737,7 @@ function start() {
         renderPage();
     });
     $("only-failures").addEventListener("change", (event) => {
-        view.onlyFailures = event.target.checked;
+        view.onlyRemarked = event.target.checked;
         view.page = 0;
         renderPage();
     });
@@ -500,9 +749,11 @@ function start() {
         ++view.page;
         renderPage();
     });
+    updateControls();
     renderPage();
     $("results").addEventListener("toggle", showConsoleWhenOpened, true);
     listenForDrops();
+    registerOffline();
 }
 
 start();

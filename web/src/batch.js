@@ -93,27 +93,83 @@ export function splitConsole(console, paths) {
 }
 
 const windows1252 = new TextDecoder("windows-1252");
+const strictUtf8 = new TextDecoder("utf-8", { fatal: true });
 
-// The console's bytes as text: the designs' texts are in Windows-1252.
+// The console's bytes as text, a line at a time: the path lines hold the names as the
+// file system has them (UTF-8), the designs' texts are in Windows-1252. A line that is
+// valid UTF-8 is taken as UTF-8 (all ASCII is both); any other line as Windows-1252,
+// which decodes every byte.
 export function consoleText(bytes) {
-    return windows1252.decode(bytes);
+    let text = "";
+    for (let start = 0; start < bytes.length;) {
+        const end = bytes.indexOf(kLf, start);
+        const stop = end < 0 ? bytes.length : end + 1;
+        const line = bytes.subarray(start, stop);
+        try {
+            text += strictUtf8.decode(line);
+        } catch {
+            text += windows1252.decode(line);
+        }
+        start = stop;
+    }
+    return text;
+}
+
+// Whether a line of standard error, `"FILE": TEXT` without the program's name, is a
+// warning: its TEXT begins with "warning: ". FILE may itself hold `": `, so every place
+// where it could end is tried.
+export function isWarning(line) {
+    for (let at = line.indexOf('": '); at >= 0; at = line.indexOf('": ', at + 1))
+        if (line.startsWith("warning: ", at + 3)) return true;
+    return false;
 }
 
 // What one run wrote on standard error (`bytes`), split by design: `starts` says where
 // each design's part begins, in the order converted, and the lines before the first
-// design's part are the search's. Each failure with a file is a line
-// `vorlis: "FILE": LINE` or `vorlis: "FILE": LINE: REASON`, FILE the one whose open,
-// read or write failed; a design keeps its lines without the program's name. Returns
-// { failures: [[lines of design 0], ...], others: [the lines of no design] }.
+// design's part are the search's. Each line about a file is `vorlis: "FILE": TEXT`:
+// a warning when TEXT begins with "warning: ", else a failure (`LINE` or
+// `LINE: REASON`, FILE the one whose open, read or write failed); a design keeps its
+// lines without the program's name. Returns { failures: [[lines of design 0], ...],
+// warnings: [[lines of design 0], ...], others: [the lines of no design] }.
 export function splitStandardError(bytes, starts) {
     const decoder = new TextDecoder();
     const linesOf = (from, to) => decoder.decode(bytes.subarray(from, to)).split("\n").filter((line) => line !== "");
     const others = linesOf(0, starts.length ? starts[0] : bytes.length);
     const prefix = 'vorlis: "';
-    const failures = starts.map((start, i) => {
+    const failures = [];
+    const warnings = [];
+    starts.forEach((start, i) => {
         const lines = linesOf(start, i + 1 < starts.length ? starts[i + 1] : bytes.length);
         others.push(...lines.filter((line) => !line.startsWith(prefix)));
-        return lines.filter((line) => line.startsWith(prefix)).map((line) => line.slice("vorlis: ".length));
+        const own = lines.filter((line) => line.startsWith(prefix)).map((line) => line.slice("vorlis: ".length));
+        failures.push(own.filter((line) => !isWarning(line)));
+        warnings.push(own.filter(isWarning));
     });
-    return { failures, others };
+    return { failures, warnings, others };
+}
+
+// A count as the page writes it: "10,000".
+export function countText(count) {
+    return count.toLocaleString("en-US");
+}
+
+// The key under which Windows and macOS find a path: they fold letter case.
+export function foldedPath(path) {
+    return path.toLowerCase();
+}
+
+// A field of a CSV file: quoted, its quotes doubled, where it holds a comma, a quote
+// or a line end.
+function csvField(text) {
+    return /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
+}
+
+// The report of a run as CSV (CR LF between records): a record for each line of each
+// design, or one with an empty line for a design without lines; `rows` are
+// [{ path, outcome, lines }].
+export function reportCsv(rows) {
+    const records = [["path", "outcome", "line"]];
+    for (const { path, outcome, lines } of rows)
+        for (const line of lines.length ? lines : [""]) records.push([path, outcome, line]);
+    return records.map((record) => record.map(csvField).join(",")).join("\r\n") + "\r\n";
 }

@@ -61,12 +61,25 @@ function nodeAt(FS, path) {
 // fails that open, and every later one, as a file that cannot be read does.
 // `chosen` maps the file system's node of each chosen file to { path, file } (path as
 // the page has it). Returns the designs in the order opened:
-// [{ chosen, outputs: Set(path in the file system), errorsFrom }], where errorsFrom is
-// how many bytes of standard error (`errors`) came before the design's open.
+// [{ chosen, outputs: Set(path in the file system), kept, errorsFrom }], where errorsFrom
+// is how many bytes of standard error (`errors`) came before the design's open. A file
+// that a later design opens to write over keeps, in the earlier design's `kept`
+// (Map(path -> bytes)), what that design wrote: the page gives each its own bytes.
 function watchOpens(FS, chosen, errors, onDesign, run) {
     const designs = [];
+    const writers = new Map(); // the node of each output written -> { design, path }
     const open = FS.open;
     let watching = true;
+    const keepEarlier = (path) => {
+        const earlier = writers.get(nodeAt(FS, path));
+        if (!earlier || earlier.design === designs.at(-1)) return;
+        watching = false; // the page's own open
+        try {
+            earlier.design.kept.set(earlier.path, FS.readFile(earlier.path));
+        } finally {
+            watching = true;
+        }
+    };
     const fill = (entry) => {
         if (entry.unreadable === undefined) {
             entry.unreadable = null;
@@ -87,12 +100,16 @@ function watchOpens(FS, chosen, errors, onDesign, run) {
         const entry = chosen.get(nodeAt(FS, path));
         const reading = (flags & kAccessMode) === 0;
         if (entry && reading) {
-            designs.push({ chosen: entry, outputs: new Set(), errorsFrom: errors.length });
+            designs.push({ chosen: entry, outputs: new Set(), kept: new Map(), errorsFrom: errors.length });
             onDesign();
         }
         if (entry) fill(entry);
+        if (!reading && designs.length) keepEarlier(path);
         const stream = open(path, flags, ...rest);
-        if (!reading && designs.length) designs.at(-1).outputs.add(stream.path);
+        if (!reading && designs.length) {
+            designs.at(-1).outputs.add(stream.path);
+            writers.set(stream.node, { design: designs.at(-1), path: stream.path });
+        }
         return stream;
     };
     try {
@@ -135,7 +152,7 @@ async function convertFolder({ folder, files }, fluff, crlf, onDesign) {
     const designs = opened.map((design, index) => ({
         console: sections[index],
         outputs: [...design.outputs].flatMap((fsPath) => {
-            const bytes = readIfThere(FS, fsPath);
+            const bytes = design.kept.get(fsPath) ?? readIfThere(FS, fsPath);
             if (bytes === null) return [];
             return [{ path: fsPath.slice(kWorkDirectory.length + 1), bytes: crlf ? withCrLf(bytes) : bytes }];
         }),

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { groupByFolder, splitConsole, splitStandardError, withCrLf } from "../src/batch.js";
+import { consoleText, countText, groupByFolder, isWarning, reportCsv, splitConsole, splitStandardError, withCrLf } from "../src/batch.js";
 
 const bytes = (text) => new TextEncoder().encode(text);
 const text = (data) => new TextDecoder().decode(data);
@@ -70,7 +70,7 @@ test("standard error without a line end at its end, empty, and a run without des
     assert.deepEqual(empty.failures, [[]]);
     assert.deepEqual(empty.others, []);
     const none = splitStandardError(new TextEncoder().encode('vorlis: no file matches "x"\n'), []);
-    assert.deepEqual(none, { failures: [], others: ['vorlis: no file matches "x"'] });
+    assert.deepEqual(none, { failures: [], warnings: [], others: ['vorlis: no file matches "x"'] });
 });
 
 test("the chosen files fall into their folders, in the order chosen", () => {
@@ -79,4 +79,53 @@ test("the chosen files fall into their folders, in the order chosen", () => {
         { folder: "", files: [{ name: "B.HMP", index: 1 }] },
         { folder: "d", files: [{ name: "D.HMP", index: 3 }] },
     ]);
+});
+
+test('a line whose text after the file begins with "warning: " is a warning, any other a failure', () => {
+    const lines = [
+        'vorlis: "d/CUT.HMP": warning: the file ends after 300 bytes; the fields after it read as zero\n',
+        'vorlis: "d/CUT.MTF": Output File Write Fail: No space left on device\n',
+        'vorlis: "d/ODD.HMP": warning: 2 codes without a name\n',
+        'vorlis: "d/warning: x.HMP": Input File Read Fail\n', // the word in a name is no warning
+        'vorlis: "d/a": warning: b.HMP": warning: 3 codes without a name\n', // a name that holds `": warning: `
+        'vorlis: "d/Z.HMP": Warning: not a warning\n', // the word is the program's, in its case
+    ];
+    const { failures, warnings } = splitStandardError(bytes(lines.join("")), [0]);
+    assert.deepEqual(warnings, [[
+        '"d/CUT.HMP": warning: the file ends after 300 bytes; the fields after it read as zero',
+        '"d/ODD.HMP": warning: 2 codes without a name',
+        '"d/a": warning: b.HMP": warning: 3 codes without a name',
+    ]]);
+    assert.deepEqual(failures, [[
+        '"d/CUT.MTF": Output File Write Fail: No space left on device',
+        '"d/warning: x.HMP": Input File Read Fail',
+        '"d/Z.HMP": Warning: not a warning',
+    ]]);
+    assert.equal(isWarning('"x": warning'), false); // the word without its colon and space
+});
+
+test("the console is decoded a line at a time: UTF-8 where the line is valid UTF-8, else Windows-1252", () => {
+    const cases = [
+        [[], ""],
+        [[...bytes("<d/Übermäßig.HMP>\n")], "<d/Übermäßig.HMP>\n"], // a path line, as the file system names it
+        [[0x47, 0x72, 0xfc, 0x6e, 0x0a], "Grün\n"], // a design's text in Windows-1252
+        [[0xe9, 0x0a, 0xc3, 0xa9], "é\né"], // one line of each, the last without LF
+        [[0xc3, 0x0a, 0xa9, 0x0a], "Ã\n©\n"], // a UTF-8 pair cut by a line end is no UTF-8
+    ];
+    for (const [data, expected] of cases) assert.equal(consoleText(new Uint8Array(data)), expected, JSON.stringify(data));
+});
+
+test("the report quotes what needs quoting and gives each line of a design a record", () => {
+    const csv = reportCsv([
+        { path: "d/A.HMP", outcome: "failed", lines: ['"d/A.MTF": Output File Open Fail: Permission denied', "second"] },
+        { path: "d/a,b.HMP", outcome: "skipped", lines: [] },
+    ]);
+    assert.equal(csv, "path,outcome,line\r\n" +
+        'd/A.HMP,failed,"""d/A.MTF"": Output File Open Fail: Permission denied"\r\n' +
+        "d/A.HMP,failed,second\r\n" +
+        '"d/a,b.HMP",skipped,\r\n');
+});
+
+test("counts are written with thousands separated", () => {
+    assert.deepEqual([0, 999, 1000, 20000, 1234567].map(countText), ["0", "999", "1,000", "20,000", "1,234,567"]);
 });

@@ -7,7 +7,7 @@ import { join, resolve } from "node:path";
 // The npm packages of the page's build tree (package-lock.json).
 export function npmPackages(nodeModules) {
     const require = createRequire(join(resolve(nodeModules), "noop.js"));
-    return { playwright: require("playwright-core"), fflate: require("fflate") };
+    return { playwright: require("playwright-core"), fflate: require("fflate"), axeSource: require("axe-core").source };
 }
 
 // Chromium without the background connections that a closed network refuses.
@@ -34,10 +34,14 @@ export async function convertInPage(page, chooser, paths, { fluff, crlf }, timeo
 // status line.
 export async function convertChosen(page, timeout = 120_000) {
     await page.getByRole("button", { name: "Convert", exact: true }).click();
-    await page.waitForFunction(() => {
-        const status = document.getElementById("status").textContent;
-        return status.startsWith("Converted") || status.startsWith("The conversion stopped");
-    }, null, { timeout, polling: 100 });
+    return runEnd(page, timeout);
+}
+
+// Waits until the page says how its run ended (converted, cancelled or stopped).
+// Returns the status line.
+export async function runEnd(page, timeout = 120_000) {
+    await page.waitForFunction(() => /^(Converted|Cancelled|The conversion stopped)/.test(document.getElementById("status").textContent),
+        null, { timeout, polling: 50 });
     return page.locator("#status").textContent();
 }
 

@@ -10,6 +10,8 @@ const kTypes = {
     ".js": "text/javascript; charset=utf-8",
     ".css": "text/css; charset=utf-8",
     ".wasm": "application/wasm",
+    ".webmanifest": "application/manifest+json",
+    ".png": "image/png",
 };
 
 // Serves `directory` (or answers 404 to everything when it is null) with `headers` on
