@@ -123,15 +123,11 @@ function copyrightParagraphs(text) {
     });
 }
 
-// Emscripten's notice: its LICENSE as it is, or, from the copyright file of Debian's
-// package, what it says of emscripten's own files ("Files: *") with the text of each
-// licence that it names there.
-function emscriptenNotice(path) {
-    const text = readFileSync(path, "utf8");
-    if (!text.startsWith("Format:")) return text;
-    const paragraphs = copyrightParagraphs(text);
-    const own = paragraphs.find((fields) => fields.get("Files")?.join(" ").trim() === "*");
-    if (!own) throw new Error(`${path}: no paragraph for the files of emscripten itself`);
+// What the copyright file of Debian's package says of the files `files`: their
+// copyright, the grant, and the text of each licence that it names.
+function paragraphNotice(paragraphs, files, path) {
+    const own = paragraphs.find((fields) => fields.get("Files")?.join(" ").trim() === files);
+    if (!own) throw new Error(`${path}: no paragraph for the files ${files}`);
     const licence = own.get("License")[0];
     const parts = [`Copyright ${own.get("Copyright").join("\n")}`, ...(own.has("License-Grant") ? [own.get("License-Grant").join("\n")] : [])];
     for (const name of licence.split(/\s+(?:or|and)\s+/)) {
@@ -140,6 +136,16 @@ function emscriptenNotice(path) {
         parts.push(`${name}:\n${body.get("License").slice(1).join("\n")}`);
     }
     return parts.join("\n\n") + "\n";
+}
+
+// Emscripten's notice: its LICENSE as it is, or, from the copyright file of Debian's
+// package, what it says of emscripten's own files ("Files: *") and of the C library
+// (musl) that it compiles into the program, with the text of each licence named.
+function emscriptenNotice(path) {
+    const text = readFileSync(path, "utf8");
+    if (!text.startsWith("Format:")) return text;
+    const paragraphs = copyrightParagraphs(text);
+    return `${paragraphNotice(paragraphs, "*", path)}\nIts C library, musl:\n\n${paragraphNotice(paragraphs, "system/lib/libc/musl/*", path)}`;
 }
 
 function licences() {

@@ -662,6 +662,9 @@ for (const targetName of ["served", "file"]) {
             assert.match(texts[1], /MIT license/);
             assert.match(texts[1], /University of Illinois\/NCSA Open Source License/);
             assert.match(texts[1], /Permission is hereby granted, free of charge/);
+            // Taken from Debian's copyright file, the notice names the C library too.
+            if (texts[1].startsWith("Copyright "))
+                assert.match(texts[1], /\nIts C library, musl:\n\nCopyright [^]*Rich Felker/, "the C library compiled in");
             assert.equal(await licences.locator("h3").count(), 2);
             await context.close();
         });
