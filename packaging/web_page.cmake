@@ -25,6 +25,9 @@ if(VORLIS_WEB_PAGE)
         install(FILES ${VORLIS_WEB_PAGE} DESTINATION .)
     else()
         install(FILES ${VORLIS_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
+        # lintian takes any HTML file for documentation.
+        install(FILES ${CMAKE_CURRENT_LIST_DIR}/page.lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})
     endif()
     message(STATUS "The packages get the page ${VORLIS_WEB_PAGE}")
 else()
