@@ -7,7 +7,7 @@
 // library's (its package's LICENSE) and emscripten's runtime's (FILE: its LICENSE, or
 // the copyright file of Debian's package).
 // node build.mjs --node-modules DIR --module vorlis.mjs --version X.Y.Z
-//                --emscripten-licence FILE --out OUT
+//                --emscripten-licence FILE --emscripten-version X.Y.Z --out OUT
 import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -21,6 +21,7 @@ const { values: options } = parseArgs({
         module: { type: "string" },
         version: { type: "string" },
         "emscripten-licence": { type: "string" },
+        "emscripten-version": { type: "string" },
         out: { type: "string" },
     },
 });
@@ -50,8 +51,11 @@ function virtualModules(single, workerSources = {}) {
     const workerOf = (name) => single
         ? `new Worker(URL.createObjectURL(new Blob([${JSON.stringify(workerSources[name] ?? "")}], { type: "text/javascript" })))`
         : `new Worker(${JSON.stringify(`${name}.js`)})`;
-    const workers = `export function createConversionWorker() { return ${workerOf("conversion_worker")}; }
+    // The page's conversion worker is the pool of conversion_pool.js, whose threads
+    // are the workers of conversion_worker.js.
+    const workers = `export { createConversionWorker } from "./conversion_pool.js";
                      export function createZipWorker() { return ${workerOf("zip_worker")}; }`;
+    const threads = `export function createConversionThread() { return ${workerOf("conversion_worker")}; }`;
     return {
         name: "vorlis",
         setup(build) {
@@ -59,7 +63,10 @@ function virtualModules(single, workerSources = {}) {
             build.onLoad({ filter: /.*/, namespace: "vorlis" }, (args) => {
                 if (args.path === "vorlis:module") return { contents: readFileSync(options.module, "utf8"), loader: "js", resolveDir: dirname(options.module) };
                 if (args.path === "vorlis:wasm") return { contents: wasm, loader: "js" };
-                if (args.path === "vorlis:workers") return { contents: workers, loader: "js" };
+                if (args.path === "vorlis:workers") return { contents: workers, loader: "js", resolveDir: source };
+                if (args.path === "vorlis:threads") return { contents: threads, loader: "js" };
+                if (args.path === "vorlis:emscripten")
+                    return { contents: `export const emscriptenVersion = ${JSON.stringify(options["emscripten-version"] ?? "")};`, loader: "js" };
                 return null;
             });
         },
