@@ -65,9 +65,6 @@ export async function downloadAll(page, fflate) {
     return { name, files };
 }
 
-// The names that bench/browser/run.mjs still imports.
-export { convertChosen as ConvertChosen, launchChromium as LaunchChromium, npmPackages as NpmPackages };
-
 // --- One interface, three engines ---------------------------------------------------
 //
 // launchEngine(name, options) starts Chromium (playwright-core), Firefox (puppeteer-core
