@@ -9,7 +9,7 @@
 // library's (its package's LICENSE) and emscripten's runtime's (FILE: its LICENSE, or
 // the copyright file of Debian's package).
 // node build.mjs --node-modules DIR --module vorlis.mjs --version X.Y.Z
-//                --emscripten-licence FILE --out OUT
+//                --emscripten-licence FILE --emscripten-version X.Y.Z --out OUT
 import { createHash } from "node:crypto";
 import { deflateSync } from "node:zlib";
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync } from "node:fs";
@@ -24,6 +24,7 @@ const { values: options } = parseArgs({
         module: { type: "string" },
         version: { type: "string" },
         "emscripten-licence": { type: "string" },
+        "emscripten-version": { type: "string" },
         out: { type: "string" },
     },
 });
@@ -53,11 +54,14 @@ function virtualModules(single, workerSources = {}) {
     const workerOf = (name) => single
         ? `new Worker(URL.createObjectURL(new Blob([${JSON.stringify(workerSources[name] ?? "")}], { type: "text/javascript" })))`
         : `new Worker(${JSON.stringify(`${name}.js`)})`;
-    // A page opened from a file registers no service worker: it is there already.
+    // A page opened from a file registers no service worker: it is there already. The
+    // page's conversion worker is the pool of conversion_pool.js, whose threads are the
+    // workers of conversion_worker.js.
     const offline = single ? "" : `if ("serviceWorker" in navigator) navigator.serviceWorker.register("service_worker.js").catch(() => {});`;
-    const workers = `export function createConversionWorker() { return ${workerOf("conversion_worker")}; }
+    const workers = `export { createConversionWorker } from "./conversion_pool.js";
                      export function createZipWorker() { return ${workerOf("zip_worker")}; }
                      export function registerOffline() { ${offline} }`;
+    const threads = `export function createConversionThread() { return ${workerOf("conversion_worker")}; }`;
     return {
         name: "vorlis",
         setup(build) {
@@ -65,7 +69,10 @@ function virtualModules(single, workerSources = {}) {
             build.onLoad({ filter: /.*/, namespace: "vorlis" }, (args) => {
                 if (args.path === "vorlis:module") return { contents: readFileSync(options.module, "utf8"), loader: "js", resolveDir: dirname(options.module) };
                 if (args.path === "vorlis:wasm") return { contents: wasm, loader: "js" };
-                if (args.path === "vorlis:workers") return { contents: workers, loader: "js" };
+                if (args.path === "vorlis:workers") return { contents: workers, loader: "js", resolveDir: source };
+                if (args.path === "vorlis:threads") return { contents: threads, loader: "js" };
+                if (args.path === "vorlis:emscripten")
+                    return { contents: `export const emscriptenVersion = ${JSON.stringify(options["emscripten-version"] ?? "")};`, loader: "js" };
                 return null;
             });
         },

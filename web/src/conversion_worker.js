@@ -1,41 +1,104 @@
-// The engine: runs the program itself, one fresh instance per folder, as a user would
-// run it in that folder's parent: vorlis [/t] "FOLDER/*.HMP", over every file chosen
-// in that folder. What became of each file is read from what the program did: it
-// prints a design's path line and then opens the design to read, so the files that it
-// opened to read are the designs, in the order converted; the files that it opened to
-// write while on a design are that design's outputs; its failures are the lines that
-// the program put on standard error from then on, up to the next design's open (the
-// page splits those). The page's main thread only shows it all.
+// One thread of the engine (conversion_pool.js hands it the runs): runs the program
+// itself, one fresh instance per run, as a user would run it in the folder's parent:
+// vorlis [/t] "FOLDER/*.HMP", over the files of the run, which all lie in that folder.
+// What became of each file is read from what the program did: it prints a design's
+// path line and then opens the design to read, so the files that it opened to read
+// are the designs, in the order converted; the files that it opened to write while on
+// a design are that design's outputs; its failures are the lines that the program put
+// on standard error from then on, up to the next design's open (the page splits those).
 //
-// In:  { type: "files", folder, files: [{ name, file }] } (the browser's File objects:
-//      a file is read only when the program opens it), as many as the page sends, a
-//      folder's in a row; then { type: "convert", fluff, crlf }
-// Out: { type: "progress", done, total }, in files, repeatedly while the batch runs;
-//      for each folder in the order sent, once its run is over:
-//        { type: "folder", folderNumber, designs: [path], errors, errorStarts }: the
-//        paths of its designs (as the path lines show them) in the order converted, the
-//        bytes of standard error, and for each design where its part of them begins;
-//        { type: "designs", folderNumber, first, designs: [{ console, outputs, unreadable }] }
-//        for the designs from `first` on, a bunch at a time: the design's part of the
-//        console, its outputs [{ path, bytes }] (paths as the design's), and the
-//        browser's reason when it could not read the chosen file (else null);
-//      then { type: "done" }, or { type: "failed", message }.
+// In:  { type: "run", run, folder, files: [{ name, file }], fluff, crlf } (the browser's
+//      File objects: a file is read only when the program opens it; or, where the
+//      page read them itself, { name, bytes } or { name, unreadable: reason }), one at
+//      a time; { type: "can-read", file }: whether this worker can read a chosen file
+// Out: { type: "readable", can } for "can-read";
+//      { type: "progress", run, done }, in files, repeatedly while the run goes on;
+//      then { type: "ran", run, paths, designs, errors, errorStarts }: the paths of its
+//      designs (as the path lines show them) in the order converted; for each design
+//      { console, outputs: [{ path, bytes }], unreadable } (its part of the console,
+//      its outputs, paths as the design's, and the browser's reason when it could not
+//      read the chosen file, else null); the bytes of standard error, and for each
+//      design where its part of them begins. Or { type: "failed", message }.
 import createVorlis from "vorlis:module";
 import { loadWasm } from "vorlis:wasm";
-import { withCrLf, splitConsole, ByteSink } from "./batch.js";
+import { emscriptenVersion } from "vorlis:emscripten";
+import { withCrLf, splitConsole } from "./batch.js";
 
 const kWorkDirectory = "/work"; // the folders are written below it, as the user's are
-const kDesignsPerMessage = 200;
 const kAccessMode = 3; // the bits of an open's flags that say read (0), write or both
 const kIoError = 29; // EIO of the module's C library, "I/O error"
+// The module's file system is used below its documented interface (the streams'
+// operations, the path lookup) as it is in this version of emscripten, tested with it;
+// with any other version the page takes the documented, slower way.
+const kTestedEmscripten = "3.1.6";
 
-let compiled = null; // the WebAssembly module, compiled once, instantiated per folder
+let compiled = null; // the WebAssembly module, compiled once, instantiated per run
+
+// Bytes written a chunk at a time, kept in one buffer that doubles when it is full.
+class ChunkSink {
+    constructor() {
+        this.buffer = new Uint8Array(1 << 16);
+        this.length = 0;
+    }
+    append(chunk) {
+        if (this.length + chunk.length > this.buffer.length) {
+            let size = this.buffer.length * 2;
+            while (size < this.length + chunk.length) size *= 2;
+            const bigger = new Uint8Array(size);
+            bigger.set(this.bytes());
+            this.buffer = bigger;
+        }
+        this.buffer.set(chunk, this.length);
+        this.length += chunk.length;
+    }
+    push(byte) {
+        this.append([byte]);
+    }
+    bytes() {
+        return this.buffer.subarray(0, this.length);
+    }
+}
+
+// The program's writes to a standard stream go to `sink` as the C library hands them
+// over, a buffer at a time, instead of the module's device that calls back per byte.
+function writeInChunks(stream, sink) {
+    stream.stream_ops = {
+        ...stream.stream_ops,
+        write: (_stream, buffer, offset, length) => {
+            sink.append(buffer.subarray(offset, offset + length));
+            return length;
+        },
+    };
+}
+
+// The module's path lookup normalises every path through arrays of its parts; the
+// paths that the program uses here are plain (absolute, or below the working folder,
+// no ".", "..", empty part, link or mount point), and those are looked up name by
+// name directly. Anything else takes the module's own way, which gives the same node
+// or the same error.
+function lookUpPlainPaths(FS) {
+    const general = FS.lookupPath;
+    FS.lookupPath = (path, opts = {}) => {
+        if (typeof path !== "string" || path === "" || opts.parent || opts.follow_mount === false || opts.recurse_count)
+            return general(path, opts);
+        const absolute = path[0] === "/" ? path : `${FS.cwd()}/${path}`;
+        const parts = absolute.split("/");
+        let node = FS.root;
+        for (let i = 1; i < parts.length; ++i) {
+            const part = parts[i];
+            if (part === "" || part === "." || part === "..") return general(path, opts);
+            node = FS.lookupNode(node, part);
+            if (FS.isMountpoint(node) || FS.isLink(node.mode)) return general(path, opts);
+        }
+        return { path: absolute, node };
+    };
+}
 
 // A new instance of the program whose standard output and standard error land in
 // `output` and `errors`, byte for byte.
 async function newProgram(output, errors) {
     compiled ??= await loadWasm();
-    return createVorlis({
+    const program = await createVorlis({
         instantiateWasm(imports, receive) {
             WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
             return {};
@@ -46,6 +109,12 @@ async function newProgram(output, errors) {
         stdout: (byte) => output.push(byte),
         stderr: (byte) => errors.push(byte),
     });
+    if (emscriptenVersion === kTestedEmscripten) {
+        writeInChunks(program.FS.streams[1], output);
+        writeInChunks(program.FS.streams[2], errors);
+        lookUpPlainPaths(program.FS);
+    }
+    return program;
 }
 
 function nodeAt(FS, path) {
@@ -81,12 +150,13 @@ function watchOpens(FS, chosen, errors, onDesign, run) {
         }
     };
     const fill = (entry) => {
-        if (entry.unreadable === undefined) {
-            entry.unreadable = null;
+        if (entry.unreadable === undefined || entry.bytes) {
+            entry.unreadable ??= null;
             try {
-                const bytes = new FileReaderSync().readAsArrayBuffer(entry.file);
+                const bytes = entry.bytes ?? new FileReaderSync().readAsArrayBuffer(entry.file);
+                entry.bytes = null;
                 watching = false; // the page's own open
-                FS.writeFile(entry.fsPath, new Uint8Array(bytes));
+                FS.writeFile(entry.fsPath, new Uint8Array(bytes), { canOwn: true });
             } catch (error) {
                 entry.unreadable = error?.message || String(error);
             } finally {
@@ -129,18 +199,18 @@ function readIfThere(FS, path) {
     }
 }
 
-async function convertFolder({ folder, files }, fluff, crlf, onDesign) {
-    const output = new ByteSink();
-    const errors = new ByteSink();
+async function convertRun({ folder, files, fluff, crlf }, onDesign) {
+    const output = new ChunkSink();
+    const errors = new ChunkSink();
     const program = await newProgram(output, errors);
     const FS = program.FS;
     const folderPath = folder === "" ? kWorkDirectory : `${kWorkDirectory}/${folder}`;
     FS.mkdirTree(folderPath);
     const chosen = new Map();
-    for (const { name, file } of files) {
+    for (const { name, file, bytes, unreadable } of files) {
         const fsPath = `${folderPath}/${name}`;
         FS.writeFile(fsPath, new Uint8Array(0)); // its bytes come when it is opened
-        chosen.set(nodeAt(FS, fsPath), { path: folder === "" ? name : `${folder}/${name}`, fsPath, file });
+        chosen.set(nodeAt(FS, fsPath), { path: folder === "" ? name : `${folder}/${name}`, fsPath, file, bytes, unreadable });
     }
     FS.chdir(kWorkDirectory);
     const args = fluff ? ["/t"] : [];
@@ -162,12 +232,8 @@ async function convertFolder({ folder, files }, fluff, crlf, onDesign) {
     return { paths, designs, errors: errors.bytes().slice(), errorStarts };
 }
 
-function failed(error) {
-    return { type: "failed", message: String(error && error.message || error) };
-}
-
-function transferables(designs) {
-    const buffers = [];
+function transferables(designs, errors) {
+    const buffers = [errors.buffer];
     for (const design of designs) {
         buffers.push(design.console.buffer);
         for (const output of design.outputs) buffers.push(output.bytes.buffer);
@@ -175,41 +241,29 @@ function transferables(designs) {
     return buffers;
 }
 
-const folders = []; // what the page has sent: [{ folder, files: [{ name, file }] }]
-
 self.onmessage = async ({ data }) => {
-    if (data.type === "files") {
-        if (folders.at(-1)?.folder !== data.folder) folders.push({ folder: data.folder, files: [] });
-        folders.at(-1).files.push(...data.files);
+    if (data.type === "can-read") {
+        let can = true;
+        try {
+            new FileReaderSync().readAsArrayBuffer(data.file.slice(0, 1));
+        } catch {
+            can = false;
+        }
+        self.postMessage({ type: "readable", can });
         return;
     }
-    if (data.type !== "convert") return;
+    if (data.type !== "run") return;
     try {
-        const total = folders.reduce((sum, folder) => sum + folder.files.length, 0);
         let done = 0;
-        let reported = 0;
-        const report = () => {
-            self.postMessage({ type: "progress", done, total });
+        let reported = performance.now();
+        const ran = await convertRun(data, () => {
+            ++done;
+            if (performance.now() - reported < 50) return;
+            self.postMessage({ type: "progress", run: data.run, done });
             reported = performance.now();
-        };
-        report();
-        for (const [folderNumber, folder] of folders.entries()) {
-            const before = done;
-            const { paths, designs, errors, errorStarts } = await convertFolder(folder, data.fluff, data.crlf, () => {
-                ++done;
-                if (performance.now() - reported > 50) report();
-            });
-            done = before + folder.files.length;
-            report();
-            self.postMessage({ type: "folder", folderNumber, designs: paths, errors, errorStarts }, [errors.buffer]);
-            // A bunch at a time, so that the page shows each bunch without a pause.
-            for (let first = 0; first < designs.length; first += kDesignsPerMessage) {
-                const bunch = designs.slice(first, first + kDesignsPerMessage);
-                self.postMessage({ type: "designs", folderNumber, first, designs: bunch }, transferables(bunch));
-            }
-        }
-        self.postMessage({ type: "done" });
+        });
+        self.postMessage({ type: "ran", run: data.run, ...ran }, transferables(ran.designs, ran.errors));
     } catch (error) {
-        self.postMessage(failed(error));
+        self.postMessage({ type: "failed", message: String(error && error.message || error) });
     }
 };

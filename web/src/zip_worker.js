@@ -14,7 +14,9 @@ self.onmessage = ({ data }) => {
     }
     if (data.type !== "zip") return;
     try {
-        const bytes = zipSync(zipFiles, { level: 6 });
+        // Stored, not deflated: deflate at any level takes seconds for 20,000 outputs,
+        // storing a fraction of a second; the zip is about 2.4 times as big.
+        const bytes = zipSync(zipFiles, { level: 0 });
         self.postMessage({ type: "zipped", bytes }, [bytes.buffer]);
     } catch (error) {
         self.postMessage({ type: "failed", message: String(error && error.message || error) });

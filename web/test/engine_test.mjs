@@ -1,0 +1,161 @@
+// The page's conversion in one browser engine (Chromium, Firefox or WebKitGTK), through
+// the engine-neutral driver of page_driver.mjs: vorlis.html opened from disk converts
+// the example designs and 200 made ones in nested folders, a damaged design and a file
+// that is no design, with and without "/t", in both line ends; every file of its zip
+// and a design's own downloads must be byte for byte what the native program (LF) or
+// the Windows program under Wine (CR LF) writes for the same folders, and a design's
+// console the native console's part for it.
+//   node engine_test.mjs --engine chromium|firefox|webkit --browser PATH
+//        [--webkit-driver PATH] --node-modules DIR --page DIR --vorlis PATH
+//        --designs-maker PATH --vorlis-exe PATH --wine-runner PATH --wine PATH
+//        --wineserver PATH --wine-prefix DIR --examples DIR --work DIR
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { join, relative } from "node:path";
+import { after, before, test } from "node:test";
+import { pathToFileURL } from "node:url";
+import { parseArgs } from "node:util";
+
+import { launchEngine, npmPackages } from "./page_driver.mjs";
+
+const { values: options } = parseArgs({
+    options: Object.fromEntries(["engine", "browser", "webkit-driver", "node-modules", "page", "vorlis", "designs-maker",
+        "vorlis-exe", "wine-runner", "wine", "wineserver", "wine-prefix", "examples", "work"]
+        .map((name) => [name, { type: "string" }])),
+});
+const packages = npmPackages(options["node-modules"]);
+const work = options.work;
+const kGenerated = 200;
+
+function filesBelow(root, base = root) {
+    const files = [];
+    for (const entry of readdirSync(root, { withFileTypes: true })) {
+        const path = join(root, entry.name);
+        if (entry.isDirectory()) files.push(...filesBelow(path, base));
+        else files.push(relative(base, path).split("\\").join("/"));
+    }
+    return files.sort();
+}
+
+function foldersWithDesigns(files) {
+    return [...new Set(files.filter((file) => /\.hmp$/i.test(file)).map((file) => file.slice(0, file.lastIndexOf("/"))))];
+}
+
+// designs/examples (the three bundled ones), designs/generated/... and designs/odd.
+function makeDesigns() {
+    const root = join(work, "input");
+    rmSync(work, { recursive: true, force: true });
+    mkdirSync(join(root, "designs", "examples"), { recursive: true });
+    for (const name of ["WARDEN.HMP", "KESTREL.HMP", "BULWARK.HMP"])
+        cpSync(join(options.examples, name), join(root, "designs", "examples", name));
+    execFileSync(options["designs-maker"], [join(root, "designs"), String(kGenerated)]);
+    return root;
+}
+
+function runWindowsProgram(args, cwd) {
+    return execFileSync("sh", [options["wine-runner"], options.wine, options.wineserver, options["wine-prefix"],
+        options["vorlis-exe"], ...args], { cwd, stdio: ["ignore", "pipe", "inherit"] });
+}
+
+// A copy of the designs, converted folder by folder by the native or the Windows
+// program: { outputs: Map(path -> bytes), consoles: Map(folder -> bytes) }.
+function referenceRun(input, name, { fluff, windows }) {
+    const root = join(work, name);
+    cpSync(input, root, { recursive: true });
+    const before = new Set(filesBelow(root));
+    const consoles = new Map();
+    for (const folder of foldersWithDesigns([...before])) {
+        const fileSpec = windows ? `${folder.split("/").join("\\")}\\*.HMP` : `${folder}/*.HMP`;
+        const args = fluff ? ["/t", fileSpec] : [fileSpec];
+        consoles.set(folder, windows ? runWindowsProgram(args, root)
+            : execFileSync(options.vorlis, args, { cwd: root, stdio: ["ignore", "pipe", "inherit"] }));
+    }
+    const outputs = new Map();
+    for (const file of filesBelow(root)) if (!before.has(file)) outputs.set(file, readFileSync(join(root, file)));
+    return { outputs, consoles };
+}
+
+const decode = (bytes) => new TextDecoder("windows-1252").decode(bytes);
+
+// The part of a folder's console from a design's path line up to the next path line.
+function consoleSection(console, path) {
+    const text = decode(console);
+    const start = text.indexOf(`<${path}>\n`);
+    assert.ok(start >= 0, `no path line for ${path}`);
+    const next = text.slice(start + 1).search(/^<[^\n]*\.HMP>$/im);
+    return next < 0 ? text.slice(start) : text.slice(start, start + 1 + next);
+}
+
+function assertSameFiles(actual, expected, what) {
+    assert.deepEqual(Object.keys(actual).sort(), [...expected.keys()].sort(), `${what}: the same files`);
+    for (const [path, bytes] of expected)
+        assert.ok(Buffer.from(actual[path]).equals(bytes), `${what}: ${path} differs`);
+}
+
+let input;
+let designPaths;
+const references = {};
+let engine;
+
+before(async () => {
+    input = makeDesigns();
+    designPaths = filesBelow(input);
+    for (const fluff of [false, true]) {
+        references[`lf${fluff}`] = referenceRun(input, `native-${fluff ? "t" : "plain"}`, { fluff, windows: false });
+        references[`crlf${fluff}`] = referenceRun(input, `windows-${fluff ? "t" : "plain"}`, { fluff, windows: true });
+    }
+    engine = await launchEngine(options.engine, {
+        packages, executable: options.browser, webkitDriver: options["webkit-driver"], downloads: join(work, "downloads"),
+    });
+});
+
+after(async () => {
+    await engine?.close();
+});
+
+const pageUrl = () => pathToFileURL(join(options.page, "vorlis.html")).href;
+
+for (const fluff of [false, true]) {
+    for (const crlf of [false, true]) {
+        test(`${options.engine}: a folder of designs, ${fluff ? "with" : "without"} /t, ${crlf ? "CR LF" : "LF"}`, async () => {
+            const page = await engine.open(pageUrl());
+            const designs = designPaths.filter((path) => /\.hmp$/i.test(path));
+            await page.chooseFolder(join(input, "designs"));
+            assert.equal(await page.text("chosen"), `${designPaths.length} files chosen.`);
+            await page.setOptions({ fluff, crlf });
+            assert.equal(await page.convert(), `Converted ${designs.length} designs.`);
+            assert.equal(await page.text("chosen"), `${designPaths.length} files chosen: ${designs.length} designs, 1 skipped.`);
+            const reference = references[`${crlf ? "crlf" : "lf"}${fluff}`];
+
+            const zip = await page.downloadAll(packages.fflate);
+            assert.equal(zip.name, "vorlis-outputs.zip");
+            assertSameFiles(zip.files, reference.outputs, "the zip");
+
+            // One design's own downloads, and its console as the program wrote it.
+            const wardenPath = "designs/examples/WARDEN.HMP";
+            const warden = await page.row(wardenPath);
+            assert.equal(warden.outcome, "converted");
+            assert.deepEqual(warden.buttons, fluff ? ["Download WARDEN.MTF", "Download WARDEN.TXT"] : ["Download WARDEN.MTF"]);
+            for (const name of fluff ? ["WARDEN.MTF", "WARDEN.TXT"] : ["WARDEN.MTF"]) {
+                const one = await page.download(`Download ${name}`);
+                assert.equal(one.name, name);
+                assert.ok(one.bytes.equals(reference.outputs.get(`designs/examples/${name}`)), name);
+            }
+            const console = references[`lf${fluff}`].consoles.get("designs/examples");
+            assert.equal(await page.consoleOf(wardenPath), consoleSection(console, wardenPath));
+
+            // A damaged design and a file that holds no design are converted all the
+            // same (their outputs are in the zip above), pointing to the codes without a
+            // name where the console shows some; a file not ending in .HMP is skipped.
+            const oddConsole = references[`lf${fluff}`].consoles.get("designs/odd");
+            for (const path of ["designs/odd/DAMAGED.HMP", "designs/odd/notes.hmp"]) {
+                const unknown = consoleSection(oddConsole, path).includes("Unknown");
+                assert.equal((await page.row(path)).outcome,
+                    unknown ? "converted, with codes that have no name (see its console)" : "converted", path);
+            }
+            assert.equal(await page.skipped("designs/odd/README.txt"), "skipped: not matched by designs/odd/*.HMP");
+            await page.close();
+        });
+    }
+}
