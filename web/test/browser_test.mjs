@@ -224,15 +224,16 @@ function holdWorker() {
     const Real = window.Worker;
     const held = [];
     let holding = true;
+    // The conversion's threads answer for runs of files; the first run (the first
+    // folder's) comes through, every other is held back until released.
     window.Worker = class extends Real {
         set onmessage(handler) {
-            let bunches = 0;
             super.onmessage = (event) => {
-                if (holding && bunches > 0) {
+                const run = event.data?.run;
+                if (holding && typeof run === "number" && run !== 0) {
                     held.push(() => handler(event));
                     return;
                 }
-                if (event.data?.type === "designs") ++bunches;
                 handler(event);
             };
         }

@@ -124,7 +124,11 @@ for (const fluff of [false, true]) {
             await page.chooseFolder(join(input, "designs"));
             assert.equal(await page.text("chosen"), `${designPaths.length} files chosen.`);
             await page.setOptions({ fluff, crlf });
-            assert.equal(await page.convert(), `Converted ${designs.length} designs.`);
+            // The program warns of the two designs in odd/ that end early and of the codes
+            // without a name in every fifth generated design.
+            const warned = 2 + kGenerated / 5;
+            assert.equal(await page.convert(), `Converted ${designs.length} designs: ${designs.length - warned} converted, ` +
+                `${warned} converted with warnings, 0 failed; 1 file skipped.`);
             assert.equal(await page.text("chosen"), `${designPaths.length} files chosen: ${designs.length} designs, 1 skipped.`);
             const reference = references[`${crlf ? "crlf" : "lf"}${fluff}`];
 
@@ -136,9 +140,11 @@ for (const fluff of [false, true]) {
             const wardenPath = "designs/examples/WARDEN.HMP";
             const warden = await page.row(wardenPath);
             assert.equal(warden.outcome, "converted");
-            assert.deepEqual(warden.buttons, fluff ? ["Download WARDEN.MTF", "Download WARDEN.TXT"] : ["Download WARDEN.MTF"]);
-            for (const name of fluff ? ["WARDEN.MTF", "WARDEN.TXT"] : ["WARDEN.MTF"]) {
-                const one = await page.download(`Download ${name}`);
+            // Each button is named with the output's folder and name.
+            const names = fluff ? ["WARDEN.MTF", "WARDEN.TXT"] : ["WARDEN.MTF"];
+            assert.deepEqual(warden.buttons, names.map((name) => `Download designs/examples/${name}`));
+            for (const name of names) {
+                const one = await page.download(`Download designs/examples/${name}`);
                 assert.equal(one.name, name);
                 assert.ok(one.bytes.equals(reference.outputs.get(`designs/examples/${name}`)), name);
             }
@@ -146,13 +152,13 @@ for (const fluff of [false, true]) {
             assert.equal(await page.consoleOf(wardenPath), consoleSection(console, wardenPath));
 
             // A damaged design and a file that holds no design are converted all the
-            // same (their outputs are in the zip above), pointing to the codes without a
-            // name where the console shows some; a file not ending in .HMP is skipped.
-            const oddConsole = references[`lf${fluff}`].consoles.get("designs/odd");
+            // same (their outputs are in the zip above), with the program's warning that
+            // the file ends early; a file not ending in .HMP is skipped.
             for (const path of ["designs/odd/DAMAGED.HMP", "designs/odd/notes.hmp"]) {
-                const unknown = consoleSection(oddConsole, path).includes("Unknown");
-                assert.equal((await page.row(path)).outcome,
-                    unknown ? "converted, with codes that have no name (see its console)" : "converted", path);
+                const size = readFileSync(join(input, path)).length;
+                const ends = `"${path}": warning: the file ends after ${size} bytes; the fields after it read as zero`;
+                const { outcome } = await page.row(path);
+                assert.ok(outcome.startsWith(`converted with warnings: ${ends}`), `${path}: ${outcome}`);
             }
             assert.equal(await page.skipped("designs/odd/README.txt"), "skipped: not matched by designs/odd/*.HMP");
             await page.close();
