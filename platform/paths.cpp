@@ -2,7 +2,7 @@
 
 // C1 control characters (U+0080 to U+009F) move a terminal too: in UTF-8 they are the
 // byte C2 and one of 80 to 9F, and both bytes are escaped.
-std::string EscapedForErrors(const std::string& text, bool backslash) {
+std::string EscapedForErrors(const std::string& text, bool quoteAndBackslash) {
     static const char kHex[] = "0123456789abcdef";
     std::string escaped;
     escaped.reserve(text.size());
@@ -17,7 +17,7 @@ std::string EscapedForErrors(const std::string& text, bool backslash) {
             escaped += "\\t";
         } else if (byte == '\r') {
             escaped += "\\r";
-        } else if (byte == '"' || (byte == '\\' && backslash)) {
+        } else if ((byte == '"' || byte == '\\') && quoteAndBackslash) {
             escaped += '\\';
             escaped += static_cast<char>(byte);
         } else if (byte < 0x20 || byte == 0x7F || c1) {

@@ -48,16 +48,16 @@ std::size_t LastCharactersStart(std::string_view name, std::size_t count);
 std::string DisplayForm(const std::string& path);
 
 // `path` (or a filespec) as standard error shows it between its double quotes: its
-// DisplayForm, with each control character and each '"' escaped as C writes them
-// (\n, \t, \r, \x1b, \"), so that a name cannot end the line or move the terminal,
-// nor pass for a line of the program's own. Off Windows a backslash, which a name may
-// hold, is written \\ too; on Windows it is the separator, and no name holds a control
-// character or a '"'.
+// DisplayForm, with each control character escaped as C writes it (\n, \t, \r, \x1b),
+// so that a name cannot end the line or move the terminal, nor pass for a line of the
+// program's own. Off Windows each '"' and backslash, which a name may hold, is escaped
+// too (\", \\); on Windows the backslash is the separator and no name holds a '"' (a
+// filespec's quote, which the command line left in it, is shown as it is typed).
 std::string ErrorForm(const std::string& path);
 
-// `text` escaped as ErrorForm escapes it; `backslash` says whether a backslash is
-// escaped too. The same on every platform.
-std::string EscapedForErrors(const std::string& text, bool backslash);
+// `text` escaped as ErrorForm escapes it; `quoteAndBackslash` says whether '"' and a
+// backslash are escaped too. The same on every platform.
+std::string EscapedForErrors(const std::string& text, bool quoteAndBackslash);
 
 // What a filespec that finds nothing most likely meant, where it holds a slip that this
 // platform's command lines make easy; empty when it holds none. Off Windows: a
