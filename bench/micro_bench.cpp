@@ -83,6 +83,7 @@ void BM_WriteFluffText(benchmark::State& state) {
         std::rewind(console);
         std::rewind(txt);
         ByteReader reader{in};
+        reader.bytesRead = static_cast<std::uint64_t>(fluffStart); // where the reads stand
         ConsoleSink sink{console};
         benchmark::DoNotOptimize(WriteFluffText(reader, static_cast<long>(hmp.size()), txt, sink));
     }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <span>
 #include <string_view>
 
@@ -68,10 +70,10 @@ std::vector<InputList> ListsOf(std::span<const char* const> pieces, SearchResult
     return lists;
 }
 
-// `text` as standard error shows a name: in double quotes, as the console shows it.
+// `text` as standard error shows a name: in double quotes, escaped as its names are.
 std::string Quoted(const std::string& text) {
     std::string quoted(1, '"');
-    quoted += DisplayForm(text);
+    quoted += ErrorForm(text);
     quoted += '"';
     return quoted;
 }
@@ -110,10 +112,10 @@ void ReportSearch(const InputList& list) {
     std::fflush(ConsoleStream()); // so that a console shared by both shows the line in its place
     if (list.listError.empty()) {
         std::fprintf(ErrorStream(), "vorlis: no file matches \"%s\"%s\n",
-                     DisplayForm(list.fileSpec).c_str(), HintFor(list.fileSpec).c_str());
+                     ErrorForm(list.fileSpec).c_str(), HintFor(list.fileSpec).c_str());
         return;
     }
-    const std::string directory = DisplayForm(list.directory.empty() ? "." : list.directory);
+    const std::string directory = ErrorForm(list.directory.empty() ? "." : list.directory);
     std::fprintf(ErrorStream(), "vorlis: cannot list \"%s\": %s\n", directory.c_str(),
                  DisplayForm(list.listError).c_str());
 }
@@ -121,10 +123,11 @@ void ReportSearch(const InputList& list) {
 // Each list's word on standard error, then its files, each path built only when its
 // turn comes (by ConvertFile): a batch holds no more than the names.
 void ConvertBatch(const BatchInputs& batch, const RunOptions& options) {
+    std::vector<WrittenOutput> written;
     for (const InputList& list : batch.lists) {
         ReportSearch(list);
         for (std::size_t file = list.begin; file < list.end; ++file)
-            ConvertFile(list.directory, batch.files[file].name, options);
+            ConvertFile(list.directory, batch.files[file].name, options, written);
     }
 }
 
@@ -134,6 +137,46 @@ bool AsksForHelp(const char* argument) {
     for (const char* word : {"--help", "-h", "-?", "/?"})
         if (std::strcmp(argument, word) == 0) return true;
     return false;
+}
+
+// Memory set aside at the start for the first allocation that fails: the C++ runtime
+// needs some to throw std::bad_alloc, and where memory was short from the very start it
+// could not set aside its own. The new handler is the process's, and so is this.
+void*& FailureReserve() {
+    static void* reserve = nullptr;
+    return reserve;
+}
+
+// Called by operator new when the allocation failed: the reserve goes back, so that the
+// exception that ends the batch has room, and the allocation fails.
+void ReleaseReserveAndFail() {
+    std::free(std::exchange(FailureReserve(), nullptr));
+    throw std::bad_alloc();
+}
+
+void PutOutOfMemory(std::FILE* console) {
+    // Whatever was converted stays, and the file being converted has said what became
+    // of it. Writing this line needs no memory.
+    std::fflush(console);
+    std::fputs("vorlis: out of memory\n", ErrorStream());
+}
+
+// The batch, with memory set aside for its first failure.
+void ConvertCommandLine(int argc, char** argv, std::FILE* console) {
+    FailureReserve() = std::malloc(16 * 1024);
+    if (FailureReserve() == nullptr) {
+        PutOutOfMemory(console); // not even that much: nothing could be converted
+        return;
+    }
+    const std::new_handler before = std::set_new_handler(ReleaseReserveAndFail);
+    try {
+        const CommandLine commandLine = ParseArguments(argc, argv);
+        ConvertBatch(ListInputs(commandLine), commandLine.options);
+    } catch (const std::bad_alloc&) {
+        PutOutOfMemory(console);
+    }
+    std::set_new_handler(before);
+    std::free(std::exchange(FailureReserve(), nullptr));
 }
 
 } // namespace
@@ -177,22 +220,14 @@ BatchInputs ListInputs(const CommandLine& commandLine) {
 
 int RunCommandLine(int argc, char** argv) {
     OpenClosedStandardDescriptors(); // before any file can take a console's place
-    IgnoreBrokenPipe();              // the usage screen too must end with status 0
+    IgnoreWriteSignals();            // the usage screen too must end with status 0
     std::FILE* console = ConsoleStream();
     if (argc < 2 || (argc == 2 && AsksForHelp(argv[1]))) {
         PrintUsage(console);
     } else if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::fprintf(console, "vorlis %s\n", VORLIS_VERSION);
     } else {
-        try {
-            const CommandLine commandLine = ParseArguments(argc, argv);
-            ConvertBatch(ListInputs(commandLine), commandLine.options);
-        } catch (const std::bad_alloc&) {
-            // Whatever was converted stays, and the file being converted has said
-            // what became of it. Writing this line needs no memory.
-            std::fflush(console);
-            std::fputs("vorlis: out of memory\n", ErrorStream());
-        }
+        ConvertCommandLine(argc, argv, console);
     }
     std::fflush(console);
     return 0;

@@ -7,6 +7,7 @@
 
 #include "driver/run_options.h"
 #include "platform/file_search.h"
+#include "platform/files.h"
 
 // The whole run: the usage screen without arguments or with a help word alone
 // ("--help", "-h", "-?", "/?"), the version line with "--version" alone, otherwise
@@ -49,8 +50,10 @@ BatchInputs ListInputs(const CommandLine& commandLine);
 // which the path begins with): the path line, the trace, the fluff text with "/t", and
 // the MTF file beside it. Reports what fails on the console and again on standard
 // error, and returns. Throws std::bad_alloc when memory runs out, after a failure line
-// for an MTF file that it leaves unfinished.
-void ConvertFile(const std::string& directory, const std::string& name, const RunOptions& options);
+// for an MTF file that it leaves unfinished. `written` holds the outputs that the batch
+// has written so far, which no output may be, and gets this file's.
+void ConvertFile(const std::string& directory, const std::string& name, const RunOptions& options,
+                 std::vector<WrittenOutput>& written);
 
 // The path with the last four characters of its file name replaced by `extension`
 // (".MTF" or ".TXT"); the directory part is kept whole.

@@ -7,11 +7,14 @@
 #include "platform/paths.h"
 #include "platform/program.h"
 
-void ConvertFile(const std::string& directory, const std::string& name, const RunOptions& options) {
+void ConvertFile(const std::string& directory, const std::string& name, const RunOptions& options,
+                 std::vector<WrittenOutput>& written) {
     const std::string path = directory + name;
-    // Shown once: the failure lines on standard error name the file as its path line does.
+    // Made once: the path line shows the name as it is, standard error with what could
+    // end its line or move the terminal escaped.
     const std::string shownPath = DisplayForm(path);
-    ConsoleSink console = {ConsoleStream(), ErrorStream(), shownPath.c_str()};
+    const std::string errorPath = ErrorForm(path);
+    ConsoleSink console = {ConsoleStream(), ErrorStream(), errorPath.c_str()};
     std::fprintf(console.stream, "<%s>\n", shownPath.c_str());
     // A listed name that no name of this system can hold is never opened: joined into a
     // path, it names another file. It fails as an input that cannot be opened.
@@ -22,14 +25,19 @@ void ConvertFile(const std::string& directory, const std::string& name, const Ru
     const std::string mtfName = OutputName(path, ".MTF");
     const std::string txtName = options.writeFluff ? OutputName(path, ".TXT") : std::string();
     // Their failure lines on standard error name them, and need no memory to be written.
-    const std::string shownMtf = DisplayForm(mtfName);
-    const std::string shownTxt = options.writeFluff ? DisplayForm(txtName) : std::string();
+    const std::string shownMtf = ErrorForm(mtfName);
+    const std::string shownTxt = options.writeFluff ? ErrorForm(txtName) : std::string();
     console.shownMtf = shownMtf.c_str();
     console.shownTxt = shownTxt.c_str();
 
     InputFile input = OpenInput(path);
     if (!input.stream.IsOpen()) {
         PutFailureLine(console, InputOpenFail, input.error, console.shownPath);
+        return;
+    }
+    // Standard output or error writes into it: read, it would grow as it is converted.
+    if (ConsoleFilesOfRun().Holds(input.identity)) {
+        PutFailureLine(console, InputOpenFail, 0, console.shownPath, "it is the console's file");
         return;
     }
     // An output is opened, and judged by what was opened, only when it is needed: the
@@ -43,11 +51,13 @@ void ConvertFile(const std::string& directory, const std::string& name, const Ru
             return;
         }
     }
-    const FilesInUse inUse{input.identity, std::nullopt};
+    const FilesInUse inUse{input.identity, std::nullopt, &written};
     OutputFile mtf = OpenOutput(mtfName, inUse);
     if (!mtf.stream.IsOpen()) {
-        PutFailureLine(console, mtf.isInput ? OutputIsInput : OutputOpenFail, mtf.error,
-                       console.shownMtf);
+        if (mtf.isInput)
+            PutFailureLine(console, OutputIsInput, mtf.error, console.shownMtf);
+        else
+            PutOpenFailure(console, OutputOpenFail, mtf, console.shownMtf);
         return;
     }
     ConvertStreams({input.stream,
@@ -56,5 +66,7 @@ void ConvertFile(const std::string& directory, const std::string& name, const Ru
                     console,
                     options,
                     txtName,
-                    {input.identity, mtf.identity}});
+                    {input.identity, mtf.identity, &written},
+                    &written,
+                    console.shownPath});
 }

@@ -2,7 +2,9 @@
 // the batch, the fuzz target and the tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/run_options.h"
 #include "platform/files.h"
@@ -12,18 +14,24 @@
 // The open files of one conversion, and the TXT file that it opens itself.
 struct OpenedConversion {
     FileStream& in;       // the HMP file, binary, at offset 0
-    long inputSize;       // measured when it was opened; negative when that failed
+    std::int64_t inputSize; // measured when it was opened; negative when that failed
     FileStream& mtf;      // the MTF file, text mode, still empty
     ConsoleSink& console; // the trace, the echo and the failure lines
     const RunOptions& options;
     const std::string& txtName; // with options.writeFluff: opened after the design is read
     FilesInUse inUse;           // what the TXT file must not be: the input, the MTF file
+    // Where the batch keeps the outputs it wrote, each with `writtenFor` (the input as
+    // standard error shows it); null where nothing is kept.
+    std::vector<WrittenOutput>* written = nullptr;
+    const char* writtenFor = "";
 };
 
 // The trace on the console, the fluff text with "/t", then the MTF file, and last the
 // lines for a failed read or write. Closes `in` once the fluff text is read and `mtf`
 // once it is written (a failed write may show only at the close); the console stays
-// open. Where memory runs out, std::bad_alloc comes after a failure line for the MTF
+// open. Each output written whole that is a regular file joins `written`. An input
+// that ends before the size measured at its open has shrunk while it was read: its
+// design is not what the file held, and it fails as a read does. Where memory runs out, std::bad_alloc comes after a failure line for the MTF
 // file when it is left open and unfinished.
 void ConvertStreams(const OpenedConversion& files);
 
@@ -34,5 +42,13 @@ void ConvertStreams(const OpenedConversion& files);
 // (so that a terminal that shows both shows the lines in their order) and standard
 // error gets `vorlis: "PATH": LINE`, with `: REASON` for an `error` other than 0. PATH
 // is `shownFile`, the file whose open, read or write failed (one of the console's shown
-// names), so that the user is told which file to look at; it needs no memory.
-void PutFailureLine(ConsoleSink& console, FailureLine line, int error, const char* shownFile);
+// names), so that the user is told which file to look at; it needs no memory. A
+// refusal of the program's own gives its `ownReason` in place of the system's, followed
+// by `quoted` in double quotes when there is one.
+void PutFailureLine(ConsoleSink& console, FailureLine line, int error, const char* shownFile,
+                    const char* ownReason = nullptr, const char* quoted = nullptr);
+
+// The failure line `line` for an output that OpenOutput refused or could not open: its
+// system reason, or that the batch has written it already (for the input it names).
+void PutOpenFailure(ConsoleSink& console, FailureLine line, const OutputFile& output,
+                    const char* shownFile);

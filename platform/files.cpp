@@ -1,9 +1,11 @@
 #include "platform/files.h"
 
 #include <new>
+#include <string>
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/paths.h"
 
 // Without memory for a buffer of its own the stream keeps the C runtime's: the stream
 // is taken either way, so that it is closed, and nothing is thrown.
@@ -14,20 +16,38 @@ FileStream::FileStream(std::FILE* stream, std::size_t bufferSize) : stream_(stre
 }
 
 FileStream::FileStream(FileStream&& other) noexcept
-    : stream_(std::exchange(other.stream_, nullptr)), buffer_(std::move(other.buffer_)) {}
+    : stream_(std::exchange(other.stream_, nullptr)), buffer_(std::move(other.buffer_)),
+      replacement_(std::move(other.replacement_)) {}
 
 FileStream& FileStream::operator=(FileStream&& other) noexcept {
     if (this != &other) {
-        Close();
+        Discard();
         stream_ = std::exchange(other.stream_, nullptr);
         buffer_ = std::move(other.buffer_);
+        replacement_ = std::move(other.replacement_);
     }
     return *this;
 }
 
+void FileStream::ReplaceOnClose(std::unique_ptr<Replacement> replacement) {
+    replacement_ = std::move(replacement);
+}
+
 bool FileStream::Close() {
     if (stream_ == nullptr) return true;
-    return std::fclose(std::exchange(stream_, nullptr)) == 0;
+    const bool closed = std::fclose(std::exchange(stream_, nullptr)) == 0;
+    if (replacement_ == nullptr) return closed;
+    const std::unique_ptr<Replacement> replacement = std::move(replacement_);
+    if (closed) return PutInPlace(*replacement);
+    RemoveNewFile(*replacement); // which keeps the close's reason
+    return false;
+}
+
+void FileStream::Discard() {
+    if (stream_ != nullptr) std::fclose(std::exchange(stream_, nullptr));
+    if (replacement_ == nullptr) return;
+    RemoveNewFile(*replacement_);
+    replacement_.reset();
 }
 
 bool CloseAndCheck(FileStream& out, int& error) {
@@ -37,20 +57,48 @@ bool CloseAndCheck(FileStream& out, int& error) {
     int reason = failedBefore ? LastStreamError() : 0;
     const bool flushed = std::fflush(out.get()) == 0;
     if (!flushed) reason = LastStreamError();
-    const bool closed = out.Close();
-    if (!closed && flushed && !failedBefore) reason = LastStreamError();
+    bool closed = false;
+    if (failedBefore || !flushed) {
+        out.Discard(); // an incomplete new file never takes its name's place
+    } else {
+        closed = out.Close();
+        if (!closed) reason = LastStreamError();
+    }
     const bool written = !failedBefore && flushed && closed;
     if (!written && error == 0) error = reason;
     return written;
 }
 
-bool MayWriteOver(const FileIdentity& opened, const FilesInUse& inUse, bool& isInput) {
-    isInput = inUse.input == opened;
-    return !isInput && inUse.mtf != opened && !ConsoleFilesOfRun().Holds(opened);
+bool MayWriteOver(const FileIdentity& found, const FilesInUse& inUse, OutputFile& output) {
+    output.isInput = inUse.input == found;
+    const ConsoleFiles& console = ConsoleFilesOfRun();
+    if (output.isInput || inUse.mtf == found ||
+        console.unknownFile || console.Holds(found))
+        return false;
+    if (inUse.written == nullptr) return true;
+    for (const WrittenOutput& written : *inUse.written)
+        if (written.identity == found) {
+            output.writtenBefore = &written;
+            return false;
+        }
+    return true;
 }
 
 bool ConsoleFiles::Holds(const FileIdentity& identity) const {
     for (const std::optional<FileIdentity>& file : files)
         if (file == identity) return true;
     return false;
+}
+
+std::string NewFileBeside(const std::string& path, unsigned long long tag) {
+    const std::size_t nameStart = DirectoryPart(path).size();
+    std::size_t nameEnd = path.size();
+    if (nameEnd - nameStart > 200) {
+        nameEnd = nameStart + 200;
+        // Not inside a UTF-8 character: its continuation bytes are 10xxxxxx.
+        while (nameEnd > nameStart && (static_cast<unsigned char>(path[nameEnd]) & 0xC0) == 0x80)
+            --nameEnd;
+    }
+    return path.substr(0, nameStart) + "." + path.substr(nameStart, nameEnd - nameStart) + "." +
+           std::to_string(tag) + ".new";
 }

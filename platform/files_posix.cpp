@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/interruption.h"
 #include "platform/posix_descriptors.h"
 
 namespace {
@@ -89,7 +90,7 @@ std::FILE* StreamOn(int fd, const char* mode, StreamCookie& cookie) {
 // place where what was opened is judged. Only a regular file can be the input, the
 // MTF file or the console's file; a FIFO or a device is written as it comes.
 bool MayWriteTo(const struct stat& info, const FilesInUse& inUse, OutputFile& output) {
-    return !S_ISREG(info.st_mode) || MayWriteOver(IdentityOf(info), inUse, output.isInput);
+    return !S_ISREG(info.st_mode) || MayWriteOver(IdentityOf(info), inUse, output);
 }
 
 // The regular file that `fd`, standard output or error, writes to, if it is one.
@@ -99,73 +100,46 @@ std::optional<FileIdentity> ConsoleFileOf(int fd) {
     return IdentityOf(info);
 }
 
-} // namespace
-
-const ConsoleFiles& ConsoleFilesOfRun() {
-    static const ConsoleFiles console = {
-        {ConsoleFileOf(STDOUT_FILENO), ConsoleFileOf(STDERR_FILENO)}};
-    return console;
+// Asked once: neither changes while the program runs.
+uid_t EffectiveUser() {
+    static const uid_t user = geteuid();
+    return user;
+}
+mode_t Umask() {
+    static const mode_t mask = [] {
+        const mode_t current = umask(0);
+        umask(current);
+        return current;
+    }();
+    return mask;
 }
 
-// O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on the
-// regular file that is all that is kept open it changes nothing. The one fstat tells
-// the type, the identity and the size.
-InputFile OpenInput(const std::string& path) {
-    InputFile input;
-    StreamCookie cookie = NewStreamCookie();
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        input.error = errno;
-        return input;
-    }
-    struct stat info;
-    std::FILE* stream = nullptr;
-    if (fstat(fd, &info) != 0)
-        input.error = errno;
-    else if (S_ISREG(info.st_mode) && (stream = StreamOn(fd, "rb", cookie)) == nullptr)
-        input.error = errno;
-    if (stream == nullptr) {
-        close(fd);
-        return input;
-    }
-    input.identity = IdentityOf(info);
-    // The end of an open regular file is where its size says: no seeking is needed.
-    if (info.st_size <= LONG_MAX) input.size = static_cast<long>(info.st_size);
-    input.stream = FileStream(stream, BUFSIZ);
-    return input;
+// Why the regular file `info` (at `path`) may not be written, 0 when it may. A file
+// that nobody may write is read-only for an administrator too, who would pass every
+// check of the system; the owner's own bit decides for the owner, the system for
+// everyone else.
+int ReadOnlyReason(const std::string& path, const struct stat& info) {
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+    if (EffectiveUser() == 0) return 0;
+    if (info.st_uid == EffectiveUser()) return (info.st_mode & S_IWUSR) != 0 ? 0 : EACCES;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-// A name that leads to no file cannot be the input. One that cannot be looked at for
-// another reason cannot be told apart from it, and so counts as the input.
-OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
+// Opens what `path` holds for writing into it as it is, with `follow` through a link:
+// a FIFO or a character device, or the regular file of a folder that takes no new
+// file. Neither O_TRUNC nor waiting: the open changes nothing, and a FIFO that nobody
+// reads fails (ENXIO) instead of holding up the batch. The one fstat then tells what
+// was opened, and only a regular file that may be written is emptied, after its stream
+// is made. O_NONBLOCK means nothing to a regular file; on a FIFO or a device it goes
+// again, so that a write waits for the reader as usual. An opened file that cannot be
+// told apart from the input counts as the input.
+OutputFile WriteInPlace(const std::string& path, bool follow, const FilesInUse& inUse,
+                        StreamCookie& cookie) {
     OutputFile output;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        output.isInput =
-            errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG;
-        if (output.isInput) output.error = errno;
-        return output;
-    }
-    output.isInput = IdentityOf(info) == input.identity;
-    return output;
-}
-
-// Neither O_TRUNC nor waiting: the open changes nothing of an existing file, and a FIFO
-// that nobody reads fails (ENXIO) instead of holding up the batch. The one fstat then
-// tells what was opened, and only a file that may be written is emptied, after its
-// stream is made. O_NONBLOCK means nothing to a regular file; on a FIFO or a device it
-// goes again, so that a write waits for the reader as usual. An opened file that cannot
-// be told apart from the input counts as the input.
-OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
-    OutputFile output;
-    StreamCookie cookie = NewStreamCookie();
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         output.error = errno;
-        // Nothing was opened, so nothing can be changed: a look at the name only tells
-        // the input (read-only, say) from any other file that cannot be opened.
-        struct stat info;
-        output.isInput = stat(path.c_str(), &info) == 0 && inUse.input == IdentityOf(info);
         return output;
     }
     struct stat info;
@@ -175,7 +149,7 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
         close(fd);
         return output;
     }
-    if (!MayWriteTo(info, inUse, output)) {
+    if (S_ISBLK(info.st_mode) || !MayWriteTo(info, inUse, output)) {
         close(fd);
         return output;
     }
@@ -196,6 +170,171 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     if (S_ISREG(info.st_mode)) output.identity = IdentityOf(info);
     output.stream = std::move(opened);
     return output;
+}
+
+// What tells this process's new files from every other's: its number, asked once,
+// and a count of them.
+unsigned long long NextNewFileTag() {
+    static const unsigned long long process = static_cast<unsigned long long>(getpid());
+    static unsigned long long count = 0;
+    return process * 1000000 + ++count;
+}
+
+// Writes `path` as a new file beside it, created exclusively and never through a link,
+// with `mode` (the replaced file's permissions, or 0666 that the umask cuts), which
+// takes the name's place when its stream closes. With `existing` (the regular file at
+// the name) a folder that takes no new file gets the file written in place instead.
+OutputFile WriteNewFile(const std::string& path, mode_t mode, const struct stat* existing,
+                        const FilesInUse& inUse, StreamCookie& cookie) {
+    OutputFile output;
+    auto replacement = std::make_unique<Replacement>();
+    replacement->path = path;
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        replacement->newPath = NewFileBeside(path, NextNewFileTag());
+        replacement->watch = WatchNewFile(replacement->newPath);
+        fd = open(replacement->newPath.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd >= 0) break;
+        const int reason = errno;
+        ForgetNewFile(replacement->watch);
+        errno = reason;
+        if (errno != EEXIST) break; // a file of another run, left by a kill
+    }
+    if (fd < 0) {
+        if (existing != nullptr) return WriteInPlace(path, false, inUse, cookie);
+        output.error = errno;
+        return output;
+    }
+    // The umask cut what the old file had: it gets its own bits back.
+    if (existing != nullptr && (mode & Umask()) != 0) fchmod(fd, mode);
+    struct stat info;
+    std::FILE* stream = nullptr;
+    if (fstat(fd, &info) != 0 || (stream = StreamOn(fd, "w", cookie)) == nullptr) {
+        output.error = errno;
+        close(fd);
+        RemoveNewFile(*replacement);
+        return output;
+    }
+    output.stream = FileStream(stream, BUFSIZ);
+    output.stream.ReplaceOnClose(std::move(replacement));
+    output.identity = IdentityOf(info);
+    return output;
+}
+
+} // namespace
+
+const ConsoleFiles& ConsoleFilesOfRun() {
+    static const ConsoleFiles console = {
+        {ConsoleFileOf(STDOUT_FILENO), ConsoleFileOf(STDERR_FILENO)}};
+    return console;
+}
+
+// O_NONBLOCK keeps the open itself from waiting for the other end of a FIFO; on the
+// regular file that is all that is kept open it changes nothing. The one fstat tells
+// the type, the identity and the size.
+InputFile OpenInput(const std::string& path) {
+    InputFile input;
+    StreamCookie cookie = NewStreamCookie();
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        input.error = errno;
+        return input;
+    }
+    struct stat info;
+    std::FILE* stream = nullptr;
+    if (fstat(fd, &info) != 0)
+        input.error = errno;
+    else if (S_ISREG(info.st_mode) && (stream = StreamOn(fd, "rb", cookie)) == nullptr)
+        input.error = errno;
+    if (stream == nullptr) {
+        close(fd);
+        return input;
+    }
+    input.identity = IdentityOf(info);
+    // The end of an open regular file is where its size says: no seeking is needed.
+    input.size = static_cast<std::int64_t>(info.st_size);
+    input.stream = FileStream(stream, BUFSIZ);
+    return input;
+}
+
+// A name that leads to no file cannot be the input. One that cannot be looked at for
+// another reason cannot be told apart from it, and so counts as the input.
+OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
+    OutputFile output;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        output.isInput =
+            errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG;
+        if (output.isInput) output.error = errno;
+        return output;
+    }
+    output.isInput = IdentityOf(info) == input.identity;
+    return output;
+}
+
+// One look at the name, without following a link, decides what is done with it: only a
+// FIFO or a character device is ever written into as it is (and a regular file where
+// the folder takes no new file); everything else that may be written gets a new file,
+// which replaces whatever the name holds by then, so that a name swapped meanwhile
+// for a link to another file never leads the writes there.
+OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
+    StreamCookie cookie = NewStreamCookie();
+    OutputFile output;
+    struct stat named;
+    if (lstat(path.c_str(), &named) != 0) {
+        if (errno == ENOENT) return WriteNewFile(path, 0666, nullptr, inUse, cookie);
+        output.error = errno;
+        return output;
+    }
+    if (S_ISLNK(named.st_mode)) {
+        struct stat target;
+        if (stat(path.c_str(), &target) != 0) {
+            // A link that leads to no file is replaced; one that cannot be followed (a
+            // loop, a folder that may not be searched) fails as an open through it does.
+            if (errno == ENOENT) return WriteNewFile(path, 0666, nullptr, inUse, cookie);
+            output.error = errno;
+            return output;
+        }
+        if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode))
+            return WriteInPlace(path, true, inUse, cookie);
+        if (S_ISBLK(target.st_mode)) return output;
+        if (S_ISDIR(target.st_mode)) {
+            output.error = EISDIR;
+            return output;
+        }
+        if (!MayWriteTo(target, inUse, output)) return output;
+        output = WriteNewFile(path, 0666, nullptr, inUse, cookie);
+        return output;
+    }
+    if (S_ISFIFO(named.st_mode) || S_ISCHR(named.st_mode) || S_ISSOCK(named.st_mode))
+        return WriteInPlace(path, false, inUse, cookie);
+    if (S_ISBLK(named.st_mode)) return output;
+    if (S_ISDIR(named.st_mode)) {
+        output.error = EISDIR;
+        return output;
+    }
+    if (!MayWriteTo(named, inUse, output)) return output;
+    output.error = ReadOnlyReason(path, named);
+    if (output.error != 0) return output;
+    return WriteNewFile(path, named.st_mode & 0777, &named, inUse, cookie);
+}
+
+bool PutInPlace(Replacement& replacement) {
+    const bool placed = rename(replacement.newPath.c_str(), replacement.path.c_str()) == 0;
+    if (!placed) {
+        RemoveNewFile(replacement);
+        return false;
+    }
+    ForgetNewFile(replacement.watch);
+    return true;
+}
+
+void RemoveNewFile(Replacement& replacement) {
+    const int reason = errno;
+    unlink(replacement.newPath.c_str());
+    ForgetNewFile(replacement.watch);
+    errno = reason;
 }
 
 int LastStreamError() { return errno; }

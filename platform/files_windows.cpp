@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <fcntl.h>
 #include <io.h>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <windows.h>
 
 #include "platform/errors.h"
+#include "platform/interruption.h"
 #include "platform/paths.h"
 #include "platform/windows_errors.h"
 #include "platform/windows_names.h"
@@ -75,13 +78,15 @@ bool IdentityOf(HANDLE handle, FileIdentity& identity) {
     return true;
 }
 
-// Whether the opened output that `information` describes may be written. The input,
-// the MTF file and the console's file are refused; so is a hidden or system file, which
-// fopen's "w" (CREATE_ALWAYS with normal attributes) cannot open either.
+// Whether the output that `information` describes may be written. The input, the MTF
+// file and the console's file are refused; so is a hidden or system file, which fopen's
+// "w" (CREATE_ALWAYS with normal attributes) cannot open either, and a read-only file
+// or a folder, which an administrator's open or a rename over it would not refuse.
 bool MayWriteTo(const BY_HANDLE_FILE_INFORMATION& information, const FilesInUse& inUse,
                 OutputFile& output) {
-    if (!MayWriteOver(IdentityFrom(information), inUse, output.isInput)) return false;
-    if ((information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+    if (!MayWriteOver(IdentityFrom(information), inUse, output)) return false;
+    if ((information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         output.error = ERROR_ACCESS_DENIED;
         return false;
     }
@@ -101,8 +106,10 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
         CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        // A link that leads round in a loop leads to no file either.
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                       error == ERROR_CANT_RESOLVE_FILENAME
                    ? PathIdentity::NoFile
                    : PathIdentity::Unknown;
     }
@@ -115,21 +122,131 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
 }
 
 // The disk file that the standard handle `which` (of standard output or error) writes
-// to, if it is one.
-std::optional<FileIdentity> ConsoleFileOf(DWORD which) {
+// to, if it is one; `unknown` is set for a disk file whose identity cannot be read (a
+// handle opened for writing alone may not read it).
+std::optional<FileIdentity> ConsoleFileOf(DWORD which, bool& unknown) {
     const HANDLE handle = GetStdHandle(which);
     FileIdentity identity;
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
-        GetFileType(handle) != FILE_TYPE_DISK || !IdentityOf(handle, identity))
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK)
         return std::nullopt;
+    if (!IdentityOf(handle, identity)) {
+        unknown = true;
+        return std::nullopt;
+    }
     return identity;
+}
+
+// The file's own name, as the opened handle gives it, differs from the last component
+// of the name that opened it: the name reached the file by its short name.
+bool ReachedByAnotherName(HANDLE handle, const std::string& path) {
+    std::wstring wide;
+    if (!WideOf(path, wide)) return false;
+    alignas(FILE_NAME_INFO) char buffer[sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t)];
+    auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer);
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, info, sizeof buffer)) return false;
+    const std::wstring own =
+        LastComponent(std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t)));
+    const std::wstring requested = LastComponent(wide);
+    // Letter case as the file system compares it, not only ASCII's.
+    return CompareStringOrdinal(requested.c_str(), static_cast<int>(requested.size()), own.c_str(),
+                                static_cast<int>(own.size()), TRUE) != CSTR_EQUAL;
+}
+
+// What tells this process's new files from every other's.
+unsigned long long NextNewFileTag() {
+    static const unsigned long long process = GetCurrentProcessId();
+    static unsigned long long count = 0;
+    return process * 1000000 + ++count;
+}
+
+// The old way, for a folder that takes no new file: the existing disk file opened as
+// it is (OPEN_EXISTING empties nothing), judged by what the handle says, and only then
+// emptied, as fopen's "w" would have done at once.
+OutputFile WriteInPlace(const std::string& path, const FilesInUse& inUse) {
+    OutputFile output;
+    const HANDLE handle = OpenDiskFile(path, GENERIC_WRITE, OPEN_EXISTING, output.error);
+    if (handle == INVALID_HANDLE_VALUE) return output;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information)) {
+        output.error = static_cast<int>(GetLastError());
+        output.isInput = true; // it cannot be told apart from the input
+        CloseHandle(handle);
+        return output;
+    }
+    if (!MayWriteTo(information, inUse, output)) {
+        CloseHandle(handle);
+        return output;
+    }
+    FileStream opened(StreamOf(handle, _O_TEXT, "w"));
+    if (!opened.IsOpen()) {
+        output.error = errno;
+        return output;
+    }
+    if (SizeFrom(information) > 0 && !SetEndOfFile(handle)) { // the handle stands at offset 0
+        output.error = static_cast<int>(GetLastError());
+        return output; // `opened` closes it, unchanged
+    }
+    output.identity = IdentityFrom(information);
+    output.stream = std::move(opened);
+    return output;
+}
+
+// A new file beside `path`, created afresh (CREATE_NEW), which takes the name's place
+// when its stream closes; one that others may remove while it is open, so that a
+// closed console's handler can. With `existed`, a folder that takes no new file gets
+// the existing file written in place instead.
+OutputFile WriteNewFile(const std::string& path, bool existed, const FilesInUse& inUse) {
+    OutputFile output;
+    auto replacement = std::make_unique<Replacement>();
+    replacement->path = path;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+        replacement->newPath = NewFileBeside(path, NextNewFileTag());
+        std::wstring wide;
+        if (!WideOf(replacement->newPath, wide)) break;
+        replacement->watch = WatchNewFile(replacement->newPath);
+        handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) break;
+        error = GetLastError();
+        ForgetNewFile(replacement->watch);
+        if (error != ERROR_FILE_EXISTS) break; // a file of another run, left by a kill
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (existed) return WriteInPlace(path, inUse);
+        output.error = static_cast<int>(error);
+        return output;
+    }
+    FileIdentity identity;
+    if (!IdentityOf(handle, identity)) {
+        output.error = static_cast<int>(GetLastError());
+        CloseHandle(handle);
+        RemoveNewFile(*replacement);
+        return output;
+    }
+    FileStream opened(StreamOf(handle, _O_TEXT, "w"));
+    if (!opened.IsOpen()) {
+        output.error = errno;
+        RemoveNewFile(*replacement);
+        return output;
+    }
+    _doserrno = 0; // the reason of a write that fails is that write's
+    output.stream = std::move(opened);
+    output.stream.ReplaceOnClose(std::move(replacement));
+    output.identity = identity;
+    return output;
 }
 
 } // namespace
 
 const ConsoleFiles& ConsoleFilesOfRun() {
-    static const ConsoleFiles console = {
-        {ConsoleFileOf(STD_OUTPUT_HANDLE), ConsoleFileOf(STD_ERROR_HANDLE)}};
+    static const ConsoleFiles console = [] {
+        ConsoleFiles files;
+        files.files[0] = ConsoleFileOf(STD_OUTPUT_HANDLE, files.unknownFile);
+        files.files[1] = ConsoleFileOf(STD_ERROR_HANDLE, files.unknownFile);
+        return files;
+    }();
     return console;
 }
 
@@ -146,7 +263,7 @@ InputFile OpenInput(const std::string& path) {
         return input;
     }
     input.identity = IdentityFrom(information);
-    if (SizeFrom(information) <= LONG_MAX) input.size = static_cast<long>(SizeFrom(information));
+    input.size = static_cast<std::int64_t>(SizeFrom(information));
     input.stream = FileStream(StreamOf(handle, _O_RDONLY | _O_BINARY, "rb"));
     return input;
 }
@@ -162,61 +279,62 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
     return output;
 }
 
-// Opened as it is (OPEN_ALWAYS creates a missing file and empties nothing), judged by
-// what the handle says, and only then emptied, as fopen's "w" would have done at once;
-// text mode, so that a line ends in CR LF.
+// One look at the name, through a handle that asks for no access (so that a file that
+// another program holds open still answers, and nothing of it changes), decides: a new
+// name or a disk file that may be written gets a new file, which replaces whatever the
+// name holds once it is complete; anything else is refused as it stands. The handle
+// tells what the file is and its own name, so that a name that reaches a file by its
+// short name is told (platform/windows_names.h).
 OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     OutputFile output;
-    // A name that reaches an existing file only by that file's short name would write
-    // over another file than the one named (platform/windows_names.h): it is
-    // refused as such, with no reason of the system's, whether it opened or not. A file
-    // that the open has just created was reached by its own name: only one that was
-    // there before needs the search.
-    bool existed = true;
-    const HANDLE handle = OpenDiskFile(path, GENERIC_WRITE, OPEN_ALWAYS, output.error, &existed);
-    if (existed && ReachesAnotherFileByShortName(path)) {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-        output.error = 0;
-        return output;
-    }
-    if (handle == INVALID_HANDLE_VALUE) {
-        // Nothing was opened, so nothing can be changed: a look at the name only tells
-        // the input (read-only, say) from any other file that cannot be opened.
-        FileIdentity named;
-        output.isInput = inUse.input.has_value() &&
-                         IdentityOfPath(path, named) == PathIdentity::Known &&
-                         named == *inUse.input;
+    std::wstring wide;
+    if (!OpenablePath(path, wide)) return output;
+    const HANDLE look =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (look == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return WriteNewFile(path, false, inUse);
+        output.error = static_cast<int>(error);
         return output;
     }
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(handle, &information)) {
-        output.error = static_cast<int>(GetLastError());
+    const bool disk = GetFileType(look) == FILE_TYPE_DISK;
+    const bool known = disk && GetFileInformationByHandle(look, &information);
+    const DWORD error = known ? 0 : GetLastError();
+    const bool shortName = known && ReachedByAnotherName(look, path);
+    CloseHandle(look);
+    if (!disk || shortName) return output; // a device, or another file's short name
+    if (!known) {
+        output.error = static_cast<int>(error);
         output.isInput = true; // it cannot be told apart from the input
-        CloseHandle(handle);
         return output;
     }
-    // Every check of the opened output is made here, before a byte of it changes.
-    if (!MayWriteTo(information, inUse, output)) {
-        CloseHandle(handle);
-        return output;
-    }
-    // The stream owns the handle from here on; it is emptied only once the stream is
-    // made, so that a failure leaves it as it was.
-    FileStream opened(StreamOf(handle, _O_TEXT, "w"));
-    if (!opened.IsOpen()) {
-        output.error = errno;
-        return output;
-    }
-    if (SizeFrom(information) > 0 && !SetEndOfFile(handle)) { // the handle stands at offset 0
-        output.error = static_cast<int>(GetLastError());
-        return output; // `opened` closes it, unchanged
-    }
-    output.identity = IdentityFrom(information);
-    output.stream = std::move(opened);
-    return output;
+    if (!MayWriteTo(information, inUse, output)) return output;
+    return WriteNewFile(path, true, inUse);
 }
 
-int LastStreamError() { return static_cast<int>(_doserrno); }
+bool PutInPlace(Replacement& replacement) {
+    std::wstring from, to;
+    const bool placed = WideOf(replacement.newPath, from) && WideOf(replacement.path, to) &&
+                        MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!placed) {
+        _doserrno = static_cast<unsigned long>(GetLastError());
+        RemoveNewFile(replacement);
+        return false;
+    }
+    ForgetNewFile(replacement.watch);
+    return true;
+}
+
+void RemoveNewFile(Replacement& replacement) {
+    std::wstring wide;
+    if (WideOf(replacement.newPath, wide)) DeleteFileW(wide.c_str());
+    ForgetNewFile(replacement.watch);
+}
+
+// Taken once: a later failure without a reason of the system's shows none, not this.
+int LastStreamError() { return static_cast<int>(std::exchange(_doserrno, 0)); }
 
 // The system's message (platform/windows_errors.h), in the console's code page as a
 // path is shown.

@@ -47,6 +47,18 @@ std::size_t LastCharactersStart(std::string_view name, std::size_t count);
 // Plane, which UTF-16 holds in two units). For display only: never open a file by it.
 std::string DisplayForm(const std::string& path);
 
+// `path` (or a filespec) as standard error shows it between its double quotes: its
+// DisplayForm, with each control character escaped as C writes it (\n, \t, \r, \x1b),
+// so that a name cannot end the line or move the terminal, nor pass for a line of the
+// program's own. Off Windows each '"' and backslash, which a name may hold, is escaped
+// too (\", \\); on Windows the backslash is the separator and no name holds a '"' (a
+// filespec's quote, which the command line left in it, is shown as it is typed).
+std::string ErrorForm(const std::string& path);
+
+// `text` escaped as ErrorForm escapes it; `quoteAndBackslash` says whether '"' and a
+// backslash are escaped too. The same on every platform.
+std::string EscapedForErrors(const std::string& text, bool quoteAndBackslash);
+
 // What a filespec that finds nothing most likely meant, where it holds a slip that this
 // platform's command lines make easy; empty when it holds none. Off Windows: a
 // backslash for the separator ("designs\*.HMP" for "designs/*.HMP"), and a leading

@@ -18,6 +18,8 @@ std::size_t LastCharactersStart(std::string_view name, std::size_t count) {
 
 std::string DisplayForm(const std::string& path) { return path; }
 
+std::string ErrorForm(const std::string& path) { return EscapedForErrors(path, true); }
+
 std::string LikelyMeantFileSpec(const std::string& fileSpec) {
     std::string meant = fileSpec;
     std::replace(meant.begin(), meant.end(), '\\', '/');

@@ -45,6 +45,10 @@ std::size_t LastCharactersStart(std::string_view name, std::size_t count) {
 // A UTF-8 code page holds every character. No other ANSI code page holds one beyond
 // the Basic Multilingual Plane, and the conversion would give a '?' for each of its two
 // UTF-16 units: it becomes one '?' first.
+std::string ErrorForm(const std::string& path) {
+    return EscapedForErrors(DisplayForm(path), false);
+}
+
 std::string DisplayForm(const std::string& path) {
     std::wstring wide = WideForDisplay(path);
     if (wide.empty()) return "";

@@ -29,13 +29,14 @@ struct ProgramArguments {
 // in the open form.
 ProgramArguments ReadProgramArguments(int argc, char** argv);
 
-// Lets a write to a console that has gone away fail like any other write, instead of
-// ending the process.
-void IgnoreBrokenPipe();
+// Lets a write to a console that has gone away, or one beyond a file size limit, fail
+// like any other write (with its reason), instead of ending the process.
+void IgnoreWriteSignals();
 
 // Opens the null device on each of the standard descriptors (input, output, error)
 // that is not open, so that no input or output file can take a console's place and
-// receive its text. Called before anything else.
+// receive its text; where there is no null device, a pipe that nobody reads or
+// writes, which no output can be. Called before anything else.
 void OpenClosedStandardDescriptors();
 
 // The streams that every console write of the program goes to: standard output (the

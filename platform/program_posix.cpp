@@ -87,15 +87,35 @@ ProgramArguments ReadProgramArguments(int argc, char** argv) {
     return arguments;
 }
 
-void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+void IgnoreWriteSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+namespace {
+
+// An end of a pipe whose other end is closed at once: reads of it end at once, writes
+// to it fail (SIGPIPE is ignored), and no file that the program opens can be it.
+int DeadPipeEnd(bool forReading) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    const int kept = forReading ? ends[0] : ends[1];
+    close(forReading ? ends[1] : ends[0]);
+    return kept;
+}
+
+} // namespace
 
 // The lowest free number is the one an open takes, so each of 0, 1 and 2 that is
-// closed gets /dev/null in turn, every lower one being open by then.
+// closed gets /dev/null (or a dead pipe's end) in turn, every lower one being open by
+// then; a pipe's other end may take a higher number, and is closed.
 void OpenClosedStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (null < 0 || null == fd) continue; // without /dev/null nothing can be done
+        const bool forReading = fd == STDIN_FILENO;
+        int null = open("/dev/null", (forReading ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+        if (null < 0) null = DeadPipeEnd(forReading);
+        if (null < 0 || null == fd) continue; // nothing could be opened
         dup2(null, fd);
         close(null);
     }

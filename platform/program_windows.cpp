@@ -69,8 +69,9 @@ ProgramArguments ReadProgramArguments(int, char**) {
     return arguments;
 }
 
-// Windows has no signal for a console that has gone away: a write to it just fails.
-void IgnoreBrokenPipe() {}
+// Windows has no signal for a console that has gone away or a file grown too large:
+// the write just fails.
+void IgnoreWriteSignals() {}
 
 // Nothing to do: the C runtime keeps descriptors 0 to 2 for the console streams from
 // its start, also when the program was started without them.

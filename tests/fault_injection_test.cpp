@@ -23,6 +23,7 @@
 // the time and the inputs are checked, and where it hit one to standard error, nothing
 // that standard error holds.
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -258,11 +259,22 @@ std::vector<std::string> InjectedCalls(const std::string& log) {
 // A call as strace shows it, up to the end of its first argument (its second for an
 // openat, whose first is the directory the path starts from): what a clean run and a
 // run in which that very call fails show alike, since the rest may be a buffer's
-// contents in the one and its address in the other.
+// contents in the one and its address in the other. The number in the name of a new
+// file that replaces an output (".A.MTF.NUMBER.new") tells the process apart: it is
+// left out.
 std::string Signature(const std::string& line, const std::string& name) {
     std::size_t end = line.find_first_of(",)");
     if (name == "openat" && end != std::string::npos) end = line.find_first_of(",)", end + 1);
-    return line.substr(0, end);
+    std::string signature = line.substr(0, end);
+    for (std::size_t tail = signature.find(".new\""); tail != std::string::npos;
+         tail = signature.find(".new\"", tail + 1)) {
+        std::size_t digits = tail;
+        while (digits > 0 && std::isdigit(static_cast<unsigned char>(signature[digits - 1])))
+            --digits;
+        signature.erase(digits, tail - digits);
+        tail = digits;
+    }
+    return signature;
 }
 
 // The errors that each kind of call is made to fail with; calls of other kinds are
@@ -273,6 +285,7 @@ const std::map<std::string, std::vector<std::string>> kInjectedErrors = {
     {"lseek", {"EIO"}},    {"newfstatat", {"EIO"}}, {"fstat", {"EIO"}},
     {"stat", {"EIO"}},     {"lstat", {"EIO"}},      {"statx", {"EIO"}},
     {"fcntl", {"EINVAL"}}, {"close", {"EIO"}},      {"ftruncate", {"EIO"}},
+    {"rename", {"EIO"}},   {"fchmod", {"EPERM"}},
 };
 
 bool StartsLine(const std::string& text, std::size_t at) { return at == 0 || text[at - 1] == '\n'; }

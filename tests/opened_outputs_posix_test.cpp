@@ -1,6 +1,6 @@
 // The outputs that only POSIX can make: an output name that reaches the console's own
-// file (the shell's `>`, a link to /proc/self/fd/1) or the MTF file through a symbolic
-// link is refused, and a device that the console also writes to is still written. The
+// file (the shell's `>`, a link to /proc/self/fd/1) is refused, one that is a link to
+// the MTF name is replaced by a file of its own, and a device that the console also writes to is still written. The
 // console of each run goes to a file of the test's choosing; what each file must hold
 // follows from the path line, the hand-made trace and MTF text of outputs_fixture.h and
 // the failure lines.
@@ -50,8 +50,9 @@ TEST(OpenedOutputsPosix, OutputsThatAreTheConsolesFileOrTheMtfFileAreRefused) {
         {"the TXT name a link to /proc/self/fd/2", true, "console", "errors", "",
          "/proc/self/fd/2", kPathLine + HarrierTrace() + "Text File Open Fail\n", true,
          HarrierWarning(kHarrierFile) + "vorlis: \"HARRIER.TXT\": Text File Open Fail\n"},
+        // The TXT file replaces the link: the MTF file is a new file of its own.
         {"the TXT name a link to the MTF name", true, "console", "", "", "HARRIER.MTF",
-         kPathLine + HarrierTrace() + "Text File Open Fail\n", true},
+         kPathLine + HarrierTrace() + "Hello\nWorld\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,7 @@
-// An output is judged by the file that its open reached, on every platform: a second
-// name of the input or of the open MTF file is refused and left as it was, and an
-// output that was there before is emptied once it is judged, so nothing of its old
-// text stays behind the new. Expected texts are the hand-made ones of outputs_fixture.h
+// An output is judged by the file that its name reaches, on every platform: a second
+// name of the input or of the console's file is refused and left as it was, and an
+// output that was there before is replaced whole, so nothing of its old text stays
+// behind the new. Expected texts are the hand-made ones of outputs_fixture.h
 // with the path line and the failure lines of the batch.
 
 #include <filesystem>
@@ -26,17 +26,18 @@ const std::string kFluffDesign = HelloWorldHmp();
 // What its fluff text gives: the lines Hello and World.
 const std::string kFluffText = "Hello\nWorld\n";
 
-// X.TXT a second name of X.MTF: the fluff text would go into the open MTF file and
-// the MTF text over its start. The TXT open is refused where the echo would begin, and
-// the MTF file holds the MTF text alone.
-TEST(OpenedOutputs, TextFileThatIsTheMtfFileIsRefused) {
+// X.TXT a second name of the old X.MTF: each output is a new file that replaces its
+// name, so neither is written into the other, and the old file is left to no name.
+TEST(OpenedOutputs, TextFileThatIsASecondNameOfTheOldMtfFileIsReplacedToo) {
     TempDir dir;
     WriteFile(dir.path / kHarrierFile, kFluffDesign);
     WriteFile(dir.path / "HARRIER.MTF", "an earlier conversion");
     fs::create_hard_link(dir.path / "HARRIER.MTF", dir.path / "HARRIER.TXT");
     const auto run = RunVorlis({"/t", kHarrierFile}, dir.path);
-    EXPECT_EQ(run.output, ProgramConsoleOf(HarrierTrace() + "Text File Open Fail\n"));
+    EXPECT_EQ(run.output, ProgramConsoleOf(HarrierTrace() + kFluffText));
     EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), PlatformText(HarrierMtf()));
+    EXPECT_EQ(ReadFile(dir.path / "HARRIER.TXT"), PlatformText(kFluffText));
+    EXPECT_EQ(fs::hard_link_count(dir.path / "HARRIER.MTF"), 1u);
     EXPECT_EQ(run.status, 0);
 }
 

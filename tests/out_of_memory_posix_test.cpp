@@ -1,7 +1,8 @@
 // Memory that runs out ends the batch, never the process: one line on standard error,
 // `vorlis: out of memory`, exit status 0, every file converted before it kept as it
 // was written, and the file being converted, if its MTF file was left unfinished,
-// reported with "Output File Write Fail" on the console and on standard error.
+// reported with "Output File Write Fail" on the console and on standard error, its new
+// file removed and the name left as it was.
 //
 // Two ways: the real program under an address-space limit that a long shell-expanded
 // batch exceeds while it is listed; and the batch run in a child of this process in
@@ -178,6 +179,14 @@ Files OutputsIn(const fs::path& dir) {
     return files;
 }
 
+// The files whose names begin with '.': the new files that replace outputs.
+int NewFilesIn(const fs::path& dir) {
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with('.')) ++count;
+    return count;
+}
+
 TEST(OutOfMemory, EveryAllocationOfTheBatchFailingInTurn) {
     const std::map<std::string, std::string> designs = BatchDesigns();
     ChildRun clean;
@@ -227,16 +236,19 @@ TEST(OutOfMemory, EveryAllocationOfTheBatchFailingInTurn) {
                 continue; // converted whole before memory ran out
             }
             stopped = true;
-            // A TXT file is written whole or not opened at all.
+            // Each output is whole or not there at all (none was there before), and no
+            // new file that was to replace one is left.
             EXPECT_TRUE(!outputs.at(txt).has_value() || outputs.at(txt) == cleanOutputs.at(txt));
-            if (!outputs.at(mtf).has_value() || outputs.at(mtf) == cleanOutputs.at(mtf)) {
+            EXPECT_TRUE(!outputs.at(mtf).has_value() || outputs.at(mtf) == cleanOutputs.at(mtf));
+            EXPECT_EQ(NewFilesIn(dir.path), 0);
+            if (!test_files::EndsWith(part, "\nOutput File Write Fail\n")) {
                 EXPECT_EQ(before, "") << "no other failure to tell";
                 continue;
             }
             // An MTF file left unfinished says so, on a line of its own, as the last
-            // line of the file's part, and on standard error.
+            // line of the file's part, and on standard error; it was never put in place.
             ++unfinishedReported;
-            EXPECT_TRUE(test_files::EndsWith(part, "\nOutput File Write Fail\n")) << part;
+            EXPECT_FALSE(outputs.at(mtf).has_value());
             EXPECT_EQ(before, "vorlis: \"" + mtf + "\": Output File Write Fail\n");
         }
         EXPECT_TRUE(stopped) << "memory ran out, yet every file was converted";

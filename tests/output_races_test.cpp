@@ -1,12 +1,13 @@
 // An output name that changes while the batch runs: another process (here the test)
-// swaps it for a link to the input, a link to the MTF file or a FIFO that nobody reads,
-// after the program has passed every other step for that file and before it opens the
-// output. strace holds the program at the entry of that open for a long while, and the
-// test makes its swap as soon as it sees the file before it appear, so the swap always
-// falls into that window. Whatever the name leads to by then, the input keeps every
-// byte, nothing hangs (the run has a time limit, never a timed assertion), and the
-// refusal line comes where the file's conversion stops: what the opened file was
-// decides, not what the name led to before.
+// swaps it for a link to the input, a link to the MTF name or a FIFO that nobody reads.
+// strace holds the program at the entry of one call on that name for a long while, and
+// the test makes its swap as soon as it sees the file that shows the program has come
+// that far, so the swap always falls into that window. Held at the first look at the
+// name, the swap is what the look finds, and is judged as such; held at the rename
+// that puts the finished new file in place, the swap comes after the look, and the new
+// file replaces whatever the name holds by then: never followed, never written into.
+// Whatever the name leads to, the input keeps every byte, nothing hangs (the run has a
+// time limit, never a timed assertion), and no new file is left.
 
 #include <filesystem>
 #include <functional>
@@ -52,34 +53,44 @@ std::string AfterPathLineOf(const std::string& console, const fs::path& b) {
     return at == std::string::npos ? console : console.substr(at + pathLine.size());
 }
 
-TEST(OutputRaces, NameSwappedBeforeItsOpenIsJudgedByWhatWasOpened) {
-    const std::string refusedTxt = HarrierTrace() + "Text File Open Fail\n";
+// Whether `dir` holds a file whose name begins with `prefix`.
+bool HoldsFileBeginningWith(const fs::path& dir, const std::string& prefix) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(prefix)) return true;
+    return false;
+}
+
+TEST(OutputRaces, NameSwappedWhileTheProgramIsAtItIsNeverFollowed) {
+    const std::string written = HarrierTrace() + "Hello\nWorld\n";
     const struct {
         const char* what;
         bool fluff;
-        const char* held;    // the output whose open is held up
-        const char* trigger; // the file whose appearance shows that B has reached it
+        const char* held;     // the output whose call is held up
+        const char* call;     // the call held: the look at the name, or the rename
+        const char* trigger;  // a name beginning so shows that B has come that far
         std::function<void(const fs::path&)> swap;
         std::string expectedAfterPathLine; // of B
-        bool mtfWritten; // B.MTF holds B's MTF text at the end
-        // What standard error says of the held output after its path: the failure line
-        // again, with the system's reason where the open itself failed (a FIFO that nobody
-        // reads); every other refusal is the program's own, without one.
+        // What standard error says of the held output after its path ("" for nothing):
+        // the failure line again, with the system's reason where one was met.
         const char* errorLine;
+        const char* expectedHeld; // what the held name holds at the end, unless null
     } cases[] = {
-        {"B.MTF becomes a link to B.HMP", false, "B.MTF", "A.MTF",
-         [](const fs::path& dir) { LinkTo("B.HMP", dir / "B.MTF"); },
-         "Output File Is Input File\n", false, "Output File Is Input File"},
-        {"B.MTF becomes a FIFO", false, "B.MTF", "A.MTF",
+        {"B.MTF becomes a link to B.HMP before it is looked at", false, "B.MTF", "newfstatat",
+         "A.MTF", [](const fs::path& dir) { LinkTo("B.HMP", dir / "B.MTF"); },
+         "Output File Is Input File\n", "Output File Is Input File", nullptr},
+        {"B.MTF becomes a FIFO before it is looked at", false, "B.MTF", "newfstatat", "A.MTF",
          [](const fs::path& dir) { FifoAt(dir / "B.MTF"); }, "Output File Open Fail\n",
-         false, "Output File Open Fail: No such device or address"},
-        {"B.TXT becomes a link to B.HMP while B is read", true, "B.TXT", "B.MTF",
-         [](const fs::path& dir) { LinkTo("B.HMP", dir / "B.TXT"); }, refusedTxt, true, "Text File Open Fail"},
-        {"B.TXT becomes a link to B.MTF while B is read", true, "B.TXT", "B.MTF",
-         [](const fs::path& dir) { LinkTo("B.MTF", dir / "B.TXT"); }, refusedTxt, true, "Text File Open Fail"},
-        {"B.TXT becomes a FIFO while B is read", true, "B.TXT", "B.MTF",
-         [](const fs::path& dir) { FifoAt(dir / "B.TXT"); }, refusedTxt, true,
-         "Text File Open Fail: No such device or address"},
+         "Output File Open Fail: No such device or address", nullptr},
+        {"B.MTF becomes a link to B.HMP before its rename", false, "B.MTF", "rename", ".B.MTF.",
+         [](const fs::path& dir) { LinkTo("B.HMP", dir / "B.MTF"); }, HarrierTrace(), "", "mtf"},
+        {"B.MTF becomes a FIFO before its rename", false, "B.MTF", "rename", ".B.MTF.",
+         [](const fs::path& dir) { FifoAt(dir / "B.MTF"); }, HarrierTrace(), "", "mtf"},
+        {"B.TXT becomes a link to B.HMP before its rename", true, "B.TXT", "rename", ".B.TXT.",
+         [](const fs::path& dir) { LinkTo("B.HMP", dir / "B.TXT"); }, written, "", "txt"},
+        {"B.TXT becomes a link to B.MTF before its rename", true, "B.TXT", "rename", ".B.TXT.",
+         [](const fs::path& dir) { LinkTo("B.MTF", dir / "B.TXT"); }, written, "", "txt"},
+        {"B.TXT becomes a FIFO before its rename", true, "B.TXT", "rename", ".B.TXT.",
+         [](const fs::path& dir) { FifoAt(dir / "B.TXT"); }, written, "", "txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,25 +100,23 @@ TEST(OutputRaces, NameSwappedBeforeItsOpenIsJudgedByWhatWasOpened) {
         // The held output is an old file of that name, for the swap to replace.
         WriteFile(dir.path / c.held, "an earlier conversion");
 
-        // strace matches the name as the program spells it, and says where it found a
-        // name that is not spelt in full: the batch is given in full.
-        std::vector<std::string> argv = {VORLIS_STRACE_PATH,
-                                         "-qq",
-                                         "-o",
-                                         "/dev/null",
-                                         "-P",
-                                         (dir.path / c.held).string(),
-                                         "-e",
-                                         "trace=openat",
-                                         "-e",
-                                         "inject=openat:delay_enter=1500000:when=1",
-                                         test_files::VorlisPath()};
+        // strace matches a look at the name as the program spells it (the batch is given
+        // in full); a rename it does not match by its paths, so the rename is found by
+        // its number: A's outputs are renamed first, then B's TXT file, then B's MTF.
+        const bool rename = std::string(c.call) == "rename";
+        const int number = !rename ? 1 : std::string(c.held) == "B.TXT" ? 3 : 2;
+        std::vector<std::string> argv = {VORLIS_STRACE_PATH, "-qq", "-o", "/dev/null"};
+        if (!rename) argv.insert(argv.end(), {"-P", (dir.path / c.held).string()});
+        argv.insert(argv.end(), {"-e", std::string("trace=") + c.call, "-e",
+                                 std::string("inject=") + c.call +
+                                     ":delay_enter=1500000:when=" + std::to_string(number),
+                                 test_files::VorlisPath()});
         if (c.fluff) argv.push_back("/t");
         argv.push_back((dir.path / "*.HMP").string());
         bool swapped = false;
         child_run::ChildOptions options;
         options.whileRunning = [&] {
-            if (swapped || !fs::exists(dir.path / c.trigger)) return;
+            if (swapped || !HoldsFileBeginningWith(dir.path, c.trigger)) return;
             c.swap(dir.path);
             swapped = true;
         };
@@ -115,18 +124,27 @@ TEST(OutputRaces, NameSwappedBeforeItsOpenIsJudgedByWhatWasOpened) {
 
         child_run::ExpectEndedWell(run);
         EXPECT_TRUE(swapped) << "the name was never swapped";
-        // A is read, and so is B where its TXT file is held: each read warns of the
-        // design's unnamed codes.
-        const std::string warnings = HarrierWarning((dir.path / "A.HMP").string()) +
-                                     (c.fluff ? HarrierWarning((dir.path / "B.HMP").string()) : "");
-        EXPECT_EQ(run.errors, warnings + "vorlis: \"" + (dir.path / c.held).string() + "\": " +
-                                  c.errorLine + "\n");
+        // A is read, and so is B unless its MTF name was refused: each read warns of
+        // the design's unnamed codes.
+        const bool bRead = c.expectedHeld != nullptr || c.fluff;
+        std::string errors = HarrierWarning((dir.path / "A.HMP").string()) +
+                             (bRead ? HarrierWarning((dir.path / "B.HMP").string()) : "");
+        if (*c.errorLine != '\0')
+            errors += "vorlis: \"" + (dir.path / c.held).string() + "\": " + c.errorLine + "\n";
+        EXPECT_EQ(run.errors, errors);
         EXPECT_EQ(AfterPathLineOf(run.console, dir.path / "B.HMP"), c.expectedAfterPathLine);
         EXPECT_EQ(ReadFile(dir.path / "A.HMP"), kDesign);
         EXPECT_EQ(ReadFile(dir.path / "B.HMP"), kDesign) << "the input changed";
-        if (c.mtfWritten) {
+        if (c.expectedHeld != nullptr) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path / c.held)))
+                << "the new file did not replace what the name held";
+            EXPECT_EQ(ReadFile(dir.path / c.held),
+                      std::string(c.expectedHeld) == "mtf" ? HarrierMtf() : "Hello\nWorld\n");
+        }
+        if (c.fluff) {
             EXPECT_EQ(ReadFile(dir.path / "B.MTF"), HarrierMtf());
         }
+        EXPECT_FALSE(HoldsFileBeginningWith(dir.path, ".")) << "a new file was left";
     }
 }
 

@@ -80,7 +80,10 @@ TEST(StandardError, ListingErrorOfEachPieceInItsPlace) {
         std::vector<std::string> converted;
     } cases[] = {
         {{"loop/*.HMP", "A.HMP", "loop/A.HMP"}, cannotList + cannotList, {"<A.HMP>"}},
-        {{"A.HMP", "loop/*.HMP", "A.HMP"}, cannotList, {"<A.HMP>", "<A.HMP>"}},
+        // The second A.HMP would write the MTF file that the first wrote.
+        {{"A.HMP", "loop/*.HMP", "A.HMP"},
+         cannotList + "vorlis: \"A.MTF\": Output File Open Fail: written already for \"A.HMP\"\n",
+         {"<A.HMP>", "<A.HMP>"}},
         {{"loop/A.HMP", "loop/*.HMP", "A.HMP"}, cannotList + cannotList, {"<A.HMP>"}},
         {{"loop/*.HMP", "loop/A.HMP"}, cannotList + cannotList, {}},
     };
@@ -258,11 +261,13 @@ TEST(StandardError, HintsForABackslashAndAQuotedTilde) {
         std::string fileSpec;
         std::string errors;
     } cases[] = {
+        // Standard error writes each backslash of a name as two.
         {"a backslash for the separator", "designs\\*.HMP",
-         withHint("designs\\*.HMP", ": did you mean \"designs/*.HMP\"")},
-        {"backslashes all through", "a\\b\\*.HMP", withHint("a\\b\\*.HMP", ": did you mean \"a/b/*.HMP\"")},
+         withHint("designs\\\\*.HMP", ": did you mean \"designs/*.HMP\"")},
+        {"backslashes all through", "a\\b\\*.HMP",
+         withHint("a\\\\b\\\\*.HMP", ": did you mean \"a/b/*.HMP\"")},
         {"a folder with a backslash after it", "designs\\",
-         withHint("designs\\", ": did you mean the folder \"designs/\"? \"designs/*.HMP\" "
+         withHint("designs\\\\", ": did you mean the folder \"designs/\"? \"designs/*.HMP\" "
                                 "converts the designs in it")},
         {"a quoted tilde", "~/designs/*.HMP",
          withHint("~/designs/*.HMP", ": did you mean \"" + homeFolder + "/designs/*.HMP\"")},

@@ -46,8 +46,10 @@ for name in SHORT LONG; do
     esac
     count=$(printf '%s' "$output" | grep -c 'Fail')
     [ "$count" -eq 2 ] || fail "$name: $count lines report a failure, not 2"
-    [ -f "$name.MTF" ] && [ ! -s "$name.MTF" ] || fail "$name: the MTF file is not there and empty"
-    [ -f "$name.TXT" ] && [ ! -s "$name.TXT" ] || fail "$name: the TXT file is not there and empty"
+    # An output that could not be written whole never takes its name: none was there.
+    [ ! -e "$name.MTF" ] || fail "$name: an MTF file that was not written whole is there"
+    [ ! -e "$name.TXT" ] || fail "$name: a TXT file that was not written whole is there"
+    [ -z "$(ls -A | grep '^\.')" ] || fail "$name: a new file was left: $(ls -A | grep '^\.')"
 
     # The control: the same conversion without the limit fails nowhere.
     output=$("$@" "$exe" /t "$name.HMP")

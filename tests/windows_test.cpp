@@ -527,8 +527,10 @@ TEST(WindowsDevices, ReservedNamesAreRefusedAndLookAlikesAreFiles) {
     for (const auto& c : cases) {
         const std::string path = base + U8(c.name);
         SCOPED_TRACE(path);
-        // Closed again before it is opened for reading.
-        EXPECT_EQ(!OpenOutput(path, {}).stream.IsOpen(), c.device);
+        // Closed, and so put in place, before it is opened for reading.
+        OutputFile output = OpenOutput(path, {});
+        EXPECT_EQ(!output.stream.IsOpen(), c.device);
+        output.stream.Close();
         EXPECT_EQ(!OpenInput(path).stream.IsOpen(), c.device);
         EXPECT_FALSE(LookAtOutput(existing, path).isInput);
     }

@@ -27,18 +27,18 @@ std::size_t Translate(const char* bytes, std::size_t size, bool& dropNext, char*
 
 } // namespace
 
-int WriteFluffText(ByteReader& in, long inputSize, std::FILE* txt, ConsoleSink& console) {
+int WriteFluffText(ByteReader& in, std::int64_t inputSize, std::FILE* txt, ConsoleSink& console) {
     // A byte is acted on only while the file, as measured when it was opened, holds
-    // at least one more after it: the last byte is never written.
-    const long position = std::ftell(in.stream);
-    if (position < 0) NoteReadFailure(in, LastStreamError());
-    long left = position < 0 || inputSize < 0 ? 0 : inputSize - 1 - position;
+    // at least one more after it: the last byte is never written. The reads began at
+    // the file's first byte, so they tell where they stand.
+    const auto position = static_cast<std::int64_t>(in.bytesRead);
+    std::int64_t left = inputSize < 0 ? 0 : inputSize - 1 - position;
     bool dropNext = false;
     int txtError = 0;
     char bytes[4096];
     char text[sizeof bytes];
     while (left > 0) {
-        const auto want = static_cast<std::size_t>(std::min<long>(left, sizeof bytes));
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof bytes));
         const std::size_t got = ReadUpTo(in, bytes, want);
         const std::size_t length = Translate(bytes, got, dropNext, text);
         // The same text on both, the console first.
@@ -46,7 +46,7 @@ int WriteFluffText(ByteReader& in, long inputSize, std::FILE* txt, ConsoleSink& 
         if (std::fwrite(text, 1, length, txt) < length && txtError == 0)
             txtError = LastStreamError();
         if (got < want) break; // the input has shrunk since it was measured, or failed
-        left -= static_cast<long>(got);
+        left -= static_cast<std::int64_t>(got);
     }
     return txtError;
 }
