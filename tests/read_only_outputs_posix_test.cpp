@@ -182,7 +182,7 @@ TEST(ReadOnlyOutputs, FailToOpenWithTheSystemsReasonAndKeepTheirBytes) {
 
 // The input reached through its MTF name cannot be opened for writing either: a look
 // at the name tells it from any other file that cannot be, and it gets the refusal of
-// its own. The open itself failed, so standard error gives that failure's reason.
+// its own, which has no reason of the system's: nothing was opened to write.
 TEST(ReadOnlyOutputs, InputReachedThroughItsMtfNameIsStillToldApart) {
     const RunningUser user = UserOfTheRuns();
     TempDir dir;
@@ -192,8 +192,7 @@ TEST(ReadOnlyOutputs, InputReachedThroughItsMtfNameIsStillToldApart) {
     const child_run::ChildRun run = RunAs(user, {"x.MTF"}, dir.path);
     child_run::ExpectEndedWell(run);
     EXPECT_EQ(run.console, "<x.MTF>\nOutput File Is Input File\n");
-    EXPECT_EQ(run.errors, "vorlis: \"x.MTF\": Output File Is Input File: " +
-                              std::string(std::strerror(EACCES)) + "\n");
+    EXPECT_EQ(run.errors, "vorlis: \"x.MTF\": Output File Is Input File\n");
     EXPECT_EQ(ReadFile(dir.path / "x.MTF"), kFluffDesign);
 }
 
