@@ -125,26 +125,30 @@ function nodeAt(FS, path) {
     }
 }
 
-// Watches every open that the program makes while `run` runs. A chosen file gets its
-// bytes from the browser when it is first opened; one that the browser cannot read
-// fails that open, and every later one, as a file that cannot be read does.
-// `chosen` maps the file system's node of each chosen file to { path, file } (path as
-// the page has it). Returns the designs in the order opened:
-// [{ chosen, outputs: Set(path in the file system), kept, errorsFrom }], where errorsFrom
-// is how many bytes of standard error (`errors`) came before the design's open. A file
-// that a later design opens to write over keeps, in the earlier design's `kept`
-// (Map(path -> bytes)), what that design wrote: the page gives each its own bytes.
+// Watches every open that the program makes while `run` runs, and every rename. A
+// chosen file gets its bytes from the browser when it is first opened; one that the
+// browser cannot read fails that open, and every later one, as a file that cannot be
+// read does. `chosen` maps the file system's node of each chosen file to { path, file }
+// (path as the page has it). Returns the designs in the order opened:
+// [{ chosen, outputs: Set(node), kept, errorsFrom }], where errorsFrom is how many bytes
+// of standard error (`errors`) came before the design's open. An output is the node
+// that a design opened to write: the program writes each into a new file beside its
+// name and renames it over the name once whole, and the node keeps its bytes through
+// the rename. A file that a later design writes over keeps, in the earlier design's
+// `kept` (Map(node -> bytes)), what that design wrote: the page gives each its own.
 function watchOpens(FS, chosen, errors, onDesign, run) {
     const designs = [];
-    const writers = new Map(); // the node of each output written -> { design, path }
+    const writers = new Map(); // the node of each output written -> the design that wrote it
     const open = FS.open;
+    const rename = FS.rename;
     let watching = true;
     const keepEarlier = (path) => {
-        const earlier = writers.get(nodeAt(FS, path));
-        if (!earlier || earlier.design === designs.at(-1)) return;
+        const node = nodeAt(FS, path);
+        const earlier = writers.get(node);
+        if (!earlier || earlier === designs.at(-1) || earlier.kept.has(node)) return;
         watching = false; // the page's own open
         try {
-            earlier.design.kept.set(earlier.path, FS.readFile(earlier.path));
+            earlier.kept.set(node, FS.readFile(path));
         } finally {
             watching = true;
         }
@@ -177,26 +181,32 @@ function watchOpens(FS, chosen, errors, onDesign, run) {
         if (!reading && designs.length) keepEarlier(path);
         const stream = open(path, flags, ...rest);
         if (!reading && designs.length) {
-            designs.at(-1).outputs.add(stream.path);
-            writers.set(stream.node, { design: designs.at(-1), path: stream.path });
+            designs.at(-1).outputs.add(stream.node);
+            writers.set(stream.node, designs.at(-1));
         }
         return stream;
+    };
+    FS.rename = (from, to) => {
+        if (watching && designs.length) keepEarlier(to);
+        return rename(from, to);
     };
     try {
         run();
     } finally {
         watching = false;
         FS.open = open;
+        FS.rename = rename;
     }
     return designs;
 }
 
-function readIfThere(FS, path) {
-    try {
-        return FS.readFile(path);
-    } catch {
-        return null;
-    }
+// The bytes of an output and its path: where its node stands now, or, for one that a
+// later design wrote over, where it stood; null for a new file that never took its name.
+function outputOf(FS, design, node) {
+    const path = FS.getPath(node);
+    if (design.kept.has(node)) return { path, bytes: design.kept.get(node) };
+    if (nodeAt(FS, path) !== node) return null;
+    return { path, bytes: FS.readFile(path) };
 }
 
 async function convertRun({ folder, files, fluff, crlf }, onDesign) {
@@ -221,10 +231,10 @@ async function convertRun({ folder, files, fluff, crlf }, onDesign) {
     const sections = splitConsole(output.bytes(), paths);
     const designs = opened.map((design, index) => ({
         console: sections[index],
-        outputs: [...design.outputs].flatMap((fsPath) => {
-            const bytes = design.kept.get(fsPath) ?? readIfThere(FS, fsPath);
-            if (bytes === null) return [];
-            return [{ path: fsPath.slice(kWorkDirectory.length + 1), bytes: crlf ? withCrLf(bytes) : bytes }];
+        outputs: [...design.outputs].flatMap((node) => {
+            const output = outputOf(FS, design, node);
+            if (output === null) return [];
+            return [{ path: output.path.slice(kWorkDirectory.length + 1), bytes: crlf ? withCrLf(output.bytes) : output.bytes }];
         }),
         unreadable: design.chosen.unreadable ?? null,
     }));
