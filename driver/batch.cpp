@@ -175,7 +175,7 @@ BatchInputs ListInputs(const CommandLine& commandLine) {
     return batch;
 }
 
-int RunCommandLine(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv, std::FILE* summaries) {
     OpenClosedStandardDescriptors(); // before any file can take a console's place
     IgnoreBrokenPipe();              // the usage screen too must end with status 0
     std::FILE* console = ConsoleStream();
@@ -185,7 +185,8 @@ int RunCommandLine(int argc, char** argv) {
         std::fprintf(console, "vorlis %s\n", VORLIS_VERSION);
     } else {
         try {
-            const CommandLine commandLine = ParseArguments(argc, argv);
+            CommandLine commandLine = ParseArguments(argc, argv);
+            commandLine.options.summaries = summaries;
             ConvertBatch(ListInputs(commandLine), commandLine.options);
         } catch (const std::bad_alloc&) {
             // Whatever was converted stays, and the file being converted has said
