@@ -313,6 +313,7 @@ function renderCatalogueHead() {
     const cells = kColumns.map(({ name }, column) => {
         const th = document.createElement("th");
         th.scope = "col";
+        if (kColumns[column].numeric) th.className = "number";
         const button = document.createElement("button");
         button.type = "button";
         button.className = "sort";
