@@ -335,6 +335,8 @@ function renderCatalogue() {
     const section = $("catalogue-section");
     section.hidden = !run || busy === "convert" || run.order.length === 0;
     if (section.hidden) return;
+    // How long the catalogue of a run takes to show, the rows made: for the benchmark.
+    const shownFirst = catalogue.rows === null ? performance.now() : null;
     [...$("catalogue-head").children].forEach((th, column) => {
         const sorted = catalogue.column === column;
         if (sorted) th.setAttribute("aria-sort", catalogue.descending ? "descending" : "ascending");
@@ -364,6 +366,7 @@ function renderCatalogue() {
     $("catalogue-previous").disabled = catalogue.page === 0;
     $("catalogue-next").disabled = catalogue.page >= pages - 1;
     $("catalogue-previous").hidden = $("catalogue-next").hidden = pages === 1;
+    if (shownFirst !== null) performance.measure("vorlis-catalogue-shown", { start: shownFirst });
 }
 
 // A header's button sorts by its column, ascending first, then the other way round.
@@ -425,6 +428,20 @@ function kindOf(path) {
     return dot > 0 ? name.slice(dot + 1) : name;
 }
 
+// A design that the program converted has a sheet; one that it could not open has
+// nothing to show on one.
+function sheetButton(index) {
+    const result = results[index];
+    if (!result.summary) return [];
+    const sheet = document.createElement("button");
+    sheet.type = "button";
+    sheet.className = "small";
+    sheet.textContent = "Sheet";
+    sheet.setAttribute("aria-label", `Sheet of ${result.path}`);
+    sheet.dataset.sheet = String(index);
+    return [sheet];
+}
+
 function fillRow(row, index) {
     const result = results[index];
     const { kind, lines } = result.outcome;
@@ -439,13 +456,7 @@ function fillRow(row, index) {
         outcome.after(note);
     }
     const files = row.querySelector(".files");
-    const sheet = document.createElement("button");
-    sheet.type = "button";
-    sheet.className = "small";
-    sheet.textContent = "Sheet";
-    sheet.setAttribute("aria-label", `Sheet of ${result.path}`);
-    sheet.dataset.sheet = String(index);
-    files.replaceChildren(sheet, ...result.outputs.map(({ path }, output) =>
+    files.replaceChildren(...sheetButton(index), ...result.outputs.map(({ path }, output) =>
         newButton(kindOf(path), `Download ${path}`, index, output)));
     if (row.querySelector("details")) return;
     const details = document.createElement("details");

@@ -143,18 +143,14 @@ export function sheetTitle(result) {
     return name || result.path;
 }
 
-// The content of the sheet of `result` ({ path, summary, outcome: { kind, lines } }),
-// the outcome's words in `word`.
+// The content of the sheet of `result` ({ path, summary, outcome: { kind, lines } }, a
+// design with a summary), the outcome's words in `word`.
 export function sheetContent(result, word, idPrefix = "sheet") {
     const parts = [];
     const outcome = element("p", { class: `sheet-outcome ${result.outcome.kind}` }, element("strong", {}, word),
         result.outcome.lines.length ? `: ${result.outcome.lines.join("; ")}` : "");
     parts.push(outcome);
     const summary = result.summary;
-    if (!summary) {
-        parts.push(element("p", {}, "The program converted nothing of this design, so there is nothing to show."));
-        return parts;
-    }
     parts.push(element("div", { class: "sheet-top" }, mainValues(result, summary),
         element("figure", { class: "armor-figure" }, armorPicture(summary, idPrefix),
             element("figcaption", {}, `Armor (front, and R for rear), ${countText(summary.armorTotal)} points. Internal structure is not stored in the design file.`))));

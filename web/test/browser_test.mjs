@@ -546,7 +546,9 @@ for (const targetName of ["served", "file"]) {
                 const row = await findRow(page, path);
                 const outcome = await row.locator(".outcome").textContent();
                 assert.ok(outcome.startsWith(`failed: "${output}": Output File Open Fail`) && outcome.includes("written already for"), outcome);
-                assert.equal(await row.locator(".files button").count(), 0, path);
+                // Nothing to download; the program converted it, so it has its sheet.
+                assert.equal(await row.locator(".files button[data-output]").count(), 0, path);
+                assert.equal(await row.getByRole("button", { name: `Sheet of ${path}` }).count(), 1, path);
             }
             const first = await findRow(page, "c/WARDEN.HMP");
             assert.equal(await first.locator(".outcome").textContent(), "converted");
