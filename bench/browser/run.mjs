@@ -203,7 +203,7 @@ for (const size of options.sizes.split(",").map(Number)) {
         results.disk.push(nativeSeconds(diskParent, folders));
         results.floor.push(await floorRun(browser, browserDesigns, files, sizes));
         const result = await pageRun(browser, browserDesigns, files);
-        if (!result.status.startsWith(`Converted ${count} designs:`)) throw new Error(result.status);
+        if (!result.status.startsWith(`Converted ${count.toLocaleString("en-US")} designs:`)) throw new Error(result.status);
         results.page.push(result.seconds);
         results.zip.push(result.zipSeconds);
         if (result.catalogue) results.catalogue.push(result.catalogue);
