@@ -162,7 +162,7 @@ void PutOutOfMemory(std::FILE* console) {
 }
 
 // The batch, with memory set aside for its first failure.
-void ConvertCommandLine(int argc, char** argv, std::FILE* console) {
+void ConvertCommandLine(int argc, char** argv, std::FILE* console, std::FILE* summaries) {
     FailureReserve() = std::malloc(16 * 1024);
     if (FailureReserve() == nullptr) {
         PutOutOfMemory(console); // not even that much: nothing could be converted
@@ -170,7 +170,8 @@ void ConvertCommandLine(int argc, char** argv, std::FILE* console) {
     }
     const std::new_handler before = std::set_new_handler(ReleaseReserveAndFail);
     try {
-        const CommandLine commandLine = ParseArguments(argc, argv);
+        CommandLine commandLine = ParseArguments(argc, argv);
+        commandLine.options.summaries = summaries;
         ConvertBatch(ListInputs(commandLine), commandLine.options);
     } catch (const std::bad_alloc&) {
         PutOutOfMemory(console);
@@ -218,7 +219,7 @@ BatchInputs ListInputs(const CommandLine& commandLine) {
     return batch;
 }
 
-int RunCommandLine(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv, std::FILE* summaries) {
     OpenClosedStandardDescriptors(); // before any file can take a console's place
     IgnoreWriteSignals();            // the usage screen too must end with status 0
     std::FILE* console = ConsoleStream();
@@ -227,7 +228,7 @@ int RunCommandLine(int argc, char** argv) {
     } else if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::fprintf(console, "vorlis %s\n", VORLIS_VERSION);
     } else {
-        ConvertCommandLine(argc, argv, console);
+        ConvertCommandLine(argc, argv, console, summaries);
     }
     std::fflush(console);
     return 0;

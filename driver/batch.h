@@ -14,7 +14,8 @@
 // "/t" and the filespec, the search, and one conversion per matching file. Memory that
 // runs out ends the batch after the files converted so far, with
 // `vorlis: out of memory` on standard error. Returns the exit status, which is always 0.
-int RunCommandLine(int argc, char** argv);
+// With `summaries`, each converted design's summary goes there too (RunOptions).
+int RunCommandLine(int argc, char** argv, std::FILE* summaries = nullptr);
 
 // What the arguments ask for: the options ("/t" anywhere, any number of times) and the
 // other arguments, joined by single blanks into the filespec.

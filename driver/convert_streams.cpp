@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "writers/write_fluff_text.h"
 #include "writers/write_mtf.h"
+#include "writers/write_summary.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void ConvertOpened(const OpenedConversion& files) {
         PutFailureLine(console, InputReadFail, in.error, console.shownPath);
     if (!written) PutFailureLine(console, OutputWriteFail, writeError, console.shownMtf);
     if (written) Remember(files, files.inUse.mtf);
+    if (files.options.summaries != nullptr) WriteSummaryJson(files.options.summaries, *design);
 }
 
 } // namespace

@@ -13,7 +13,11 @@
 // thread while converting and while zipping (Long Tasks, 50 ms or more; 0 means none).
 //   node bench/browser/run.mjs --node-modules DIR --page BUILD/page --chromium PATH
 //        --vorlis NATIVE --designs-maker PATH --work DIR --disk-work DIR
-//        [--sizes 1000,10000] [--runs 5]
+//        [--sizes 1000,10000] [--runs 5] [--catalogue]
+// With --catalogue it also times the page's catalogue after each run: showing it (its
+// rows made and its first page shown, as the page measures it), sorting it by a number
+// column (a press of "Cost", then another) and writing its CSV ("Download catalogue
+// (.csv)", from the press to the file handed to the browser), each in the page.
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdirSync, readdirSync, rmSync, statSync } from "node:fs";
 import { dirname, join, relative, resolve } from "node:path";
@@ -28,6 +32,7 @@ const { values: options } = parseArgs({
         ...Object.fromEntries(paths.map((name) => [name, { type: "string" }])),
         sizes: { type: "string", default: "1000,10000" },
         runs: { type: "string", default: "5" },
+        catalogue: { type: "boolean", default: false },
     },
 });
 for (const name of paths) options[name] = resolve(options[name]); // the programs run in other directories
@@ -123,6 +128,24 @@ async function floorRun(browser, designs, files, sizes) {
     return seconds;
 }
 
+// The catalogue's times in the page, in seconds: { shown, sort, sortAgain, csv }.
+async function catalogueTimes(page) {
+    const shown = await page.evaluate(() => performance.getEntriesByName("vorlis-catalogue-shown")[0].duration);
+    const press = (name) => page.evaluate((name) => {
+        const button = [...document.querySelectorAll("#catalogue-section button")].find((b) => b.textContent.trim().startsWith(name));
+        const start = performance.now();
+        button.click(); // the sort and the CSV are made in the press's own task
+        return performance.now() - start;
+    }, name);
+    const sort = await press("Cost");
+    const sortAgain = await press("Cost");
+    const [download, csv] = await Promise.all([page.waitForEvent("download"), press("Download catalogue")]);
+    await download.path();
+    const rows = await page.locator("#catalogue-body tr").count();
+    if (rows !== 100) throw new Error(`the catalogue shows ${rows} rows`);
+    return { shown: shown / 1000, sort: sort / 1000, sortAgain: sortAgain / 1000, csv: csv / 1000 };
+}
+
 async function pageRun(browser, designs, files) {
     const page = await browser.newPage({ acceptDownloads: true });
     await page.goto(pathToFileURL(join(options.page, "vorlis.html")).href);
@@ -141,11 +164,13 @@ async function pageRun(browser, designs, files) {
     await download.path();
     const zipSeconds = Number(process.hrtime.bigint() - start) / 1e9;
     const longestZipBlock = await longestTask(page);
+    const catalogue = options.catalogue ? await catalogueTimes(page) : null;
     await page.close();
-    return { seconds, status, longestBlock, zipSeconds, longestZipBlock };
+    return { seconds, status, longestBlock, zipSeconds, longestZipBlock, catalogue };
 }
 
 const browser = await launchChromium(playwright, options.chromium);
+const catalogueLines = [];
 console.log("designs | native, memory (s) | native, disk (s) | floor (s) | page (s) | page / floor | " +
     "page / native, memory | longest main-thread task, converting (ms) | zip (s) | longest task, zipping (ms)");
 console.log("---|---|---|---|---|---|---|---|---|---");
@@ -168,7 +193,7 @@ for (const size of options.sizes.split(",").map(Number)) {
     const files = inputs.size;
     nativeSeconds(parent, folders); // a first run warms the page cache
     const sizes = outputSizes(parent, inputs);
-    const results = { memory: [], disk: [], floor: [], page: [], zip: [] };
+    const results = { memory: [], disk: [], floor: [], page: [], zip: [], catalogue: [] };
     let longest = 0;
     let longestZip = 0;
     for (let run = 0; run < runs; ++run) {
@@ -178,14 +203,24 @@ for (const size of options.sizes.split(",").map(Number)) {
         results.disk.push(nativeSeconds(diskParent, folders));
         results.floor.push(await floorRun(browser, browserDesigns, files, sizes));
         const result = await pageRun(browser, browserDesigns, files);
-        if (result.status !== `Converted ${count} designs.`) throw new Error(result.status);
+        if (!result.status.startsWith(`Converted ${count.toLocaleString("en-US")} designs:`)) throw new Error(result.status);
         results.page.push(result.seconds);
         results.zip.push(result.zipSeconds);
+        if (result.catalogue) results.catalogue.push(result.catalogue);
         longest = Math.max(longest, result.longestBlock);
         longestZip = Math.max(longestZip, result.longestZipBlock);
     }
     const [memory, disk, floor, page, zip] = ["memory", "disk", "floor", "page", "zip"].map((key) => median(results[key]));
     console.log(`${count} | ${memory.toFixed(3)} | ${disk.toFixed(3)} | ${floor.toFixed(3)} | ${page.toFixed(3)} | ` +
         `${(page / floor).toFixed(2)} | ${(page / memory).toFixed(1)} | ${Math.round(longest)} | ${zip.toFixed(2)} | ${Math.round(longestZip)}`);
+    if (results.catalogue.length) {
+        const times = ["shown", "sort", "sortAgain", "csv"].map((key) => median(results.catalogue.map((c) => c[key])) * 1000);
+        catalogueLines.push(`${count} | ${times.map((ms) => ms.toFixed(0)).join(" | ")}`);
+    }
+}
+if (catalogueLines.length) {
+    console.log("\ndesigns | catalogue shown (ms) | sorted by Cost (ms) | sorted again, descending (ms) | CSV written (ms)");
+    console.log("---|---|---|---|---");
+    for (const line of catalogueLines) console.log(line);
 }
 await browser.close();

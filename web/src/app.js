@@ -5,6 +5,8 @@
 // macOS would do to the outputs (fold letter case) and what the browser could not do.
 import { createConversionWorker, createZipWorker, registerOffline } from "vorlis:workers";
 import { consoleText, countText, foldedPath, groupByFolder, reportCsv, splitStandardError } from "./batch.js";
+import { catalogueCsv, cellsOf, kColumns, kOutcomeWords, sortedRows } from "./catalogue.js";
+import { sheetContent, sheetTitle } from "./sheet.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -13,8 +15,8 @@ const $ = (id) => document.getElementById(id);
 let chosen = [];
 // One entry per chosen file once its folder is converted: { skipped: reason } for a
 // file that the program did not convert; else the design's { path, console, outputs,
-// outcome, notes }, with its console bytes and its outputs in the line ends chosen when
-// it was converted.
+// outcome, notes, summary }, with its console bytes and its outputs in the line ends
+// chosen when it was converted, and the summary that the program wrote of it (or null).
 let results = [];
 // The last run: its options, the designs in the order converted (their numbers), the
 // owner of each output name as Windows and macOS fold it, and how it ended.
@@ -25,6 +27,11 @@ let busy = null;
 // Which designs the list shows: those whose path holds `find` (in any letter case),
 // only those with a failure or a warning if asked, a page of them at a time.
 const view = { find: "", onlyRemarked: false, page: 0 };
+// The catalogue shows the designs that the list shows, sorted by one of its columns (a
+// number of kColumns, or null for the list's order), a page at a time. `rows` holds
+// every design's row of the last run, `sorted` them in the order asked, both made when
+// first needed: [{ index, cells }].
+const catalogue = { column: null, descending: false, page: 0, rows: null, sorted: null };
 const kRowsPerPage = 100;
 const kSkippedShown = 200;
 const kAnnounceEvery = 1000; // ms between two words of the status during a run
@@ -70,6 +77,7 @@ function choose(entries, note = "") {
     const leftOut = sorted.length - chosen.length;
     results = [];
     run = null;
+    forgetCatalogue();
     view.page = 0;
     const count = chosen.length;
     const said = [count ? `${plural(count, "file")} chosen.` : "No files chosen.", note,
@@ -268,9 +276,139 @@ function renderAll() {
     renderPage();
     renderSkipped();
     renderStale();
+    renderCatalogue();
 }
 
-const kWords = { converted: "converted", warned: "converted with warnings", failed: "failed" };
+const kWords = kOutcomeWords;
+
+// --- The catalogue ---------------------------------------------------------------------
+
+function forgetCatalogue() {
+    catalogue.rows = null;
+    catalogue.sorted = null;
+}
+
+function sortedCatalogue() {
+    catalogue.rows ??= chosen.flatMap((_entry, index) => {
+        const result = results[index];
+        if (!result || isSkipped(index)) return [];
+        return [{ index, cells: cellsOf(result.summary, result.outcome.kind) }];
+    });
+    catalogue.sorted ??= sortedRows(catalogue.rows, catalogue.column, catalogue.descending);
+    return catalogue.sorted;
+}
+
+// The catalogue's rows that the list's filter lets through, all pages.
+function catalogueShown() {
+    const shown = new Set(shownFiles());
+    return sortedCatalogue().filter((row) => shown.has(row.index));
+}
+
+function cellText(cell, column) {
+    if (cell === null) return "";
+    return kColumns[column].name === "Cost" ? countText(cell) : String(cell);
+}
+
+function renderCatalogueHead() {
+    const cells = kColumns.map(({ name }, column) => {
+        const th = document.createElement("th");
+        th.scope = "col";
+        if (kColumns[column].numeric) th.className = "number";
+        const button = document.createElement("button");
+        button.type = "button";
+        button.className = "sort";
+        button.dataset.column = String(column);
+        const label = document.createElement("span");
+        label.className = "name";
+        label.textContent = name;
+        const arrow = document.createElement("span");
+        arrow.className = "arrow";
+        arrow.setAttribute("aria-hidden", "true");
+        button.append(label, arrow);
+        th.append(button);
+        return th;
+    });
+    $("catalogue-head").replaceChildren(...cells);
+}
+
+function renderCatalogue() {
+    const section = $("catalogue-section");
+    section.hidden = !run || busy === "convert" || run.order.length === 0;
+    if (section.hidden) return;
+    // How long the catalogue of a run takes to show, the rows made: for the benchmark.
+    const shownFirst = catalogue.rows === null ? performance.now() : null;
+    [...$("catalogue-head").children].forEach((th, column) => {
+        const sorted = catalogue.column === column;
+        if (sorted) th.setAttribute("aria-sort", catalogue.descending ? "descending" : "ascending");
+        else th.removeAttribute("aria-sort");
+        th.querySelector(".arrow").textContent = sorted ? (catalogue.descending ? " \u25BC" : " \u25B2") : "";
+    });
+    const shown = catalogueShown();
+    const pages = Math.max(1, Math.ceil(shown.length / kRowsPerPage));
+    catalogue.page = Math.min(catalogue.page, pages - 1);
+    const first = catalogue.page * kRowsPerPage;
+    const rows = shown.slice(first, first + kRowsPerPage).map(({ index, cells }) => {
+        const tr = document.createElement("tr");
+        tr.className = results[index].outcome.kind;
+        tr.dataset.index = String(index);
+        tr.title = results[index].path;
+        tr.append(...cells.map((cell, column) => {
+            const td = document.createElement("td");
+            td.textContent = cellText(cell, column);
+            if (kColumns[column].numeric) td.className = "number";
+            return td;
+        }));
+        return tr;
+    });
+    $("catalogue-body").replaceChildren(...rows);
+    $("catalogue-page-text").textContent = shown.length === 0 ? "No designs to show."
+        : `Designs ${countText(first + 1)} to ${countText(first + rows.length)} of ${countText(shown.length)}, page ${countText(catalogue.page + 1)} of ${countText(pages)}.`;
+    $("catalogue-previous").disabled = catalogue.page === 0;
+    $("catalogue-next").disabled = catalogue.page >= pages - 1;
+    $("catalogue-previous").hidden = $("catalogue-next").hidden = pages === 1;
+    if (shownFirst !== null) performance.measure("vorlis-catalogue-shown", { start: shownFirst });
+}
+
+// A header's button sorts by its column, ascending first, then the other way round.
+function onCatalogueSort(event) {
+    const button = event.target.closest("button[data-column]");
+    if (!button) return;
+    const column = Number(button.dataset.column);
+    catalogue.descending = catalogue.column === column ? !catalogue.descending : false;
+    catalogue.column = column;
+    catalogue.sorted = null;
+    catalogue.page = 0;
+    renderCatalogue();
+    const order = catalogue.descending ? "descending" : "ascending";
+    announce(`The catalogue is sorted by ${kColumns[column].name}, ${order}.`);
+}
+
+function downloadCatalogue() {
+    download("vorlis-catalogue.csv", catalogueCsv(catalogueShown()), "text/csv;charset=utf-8");
+}
+
+// --- The sheet -------------------------------------------------------------------------
+
+let sheetOf = null; // the number of the design whose sheet is open
+
+function openSheet(index) {
+    const result = results[index];
+    const dialog = $("sheet");
+    sheetOf = index;
+    $("sheet-heading").textContent = sheetTitle(result);
+    $("sheet-body").replaceChildren(...sheetContent(result, kWords[result.outcome.kind]));
+    document.body.classList.add("sheet-open");
+    dialog.showModal();
+    $("sheet-close").focus();
+}
+
+// Closed by its button or Escape, the sheet gives the focus back to its design's button.
+function onSheetClosed() {
+    document.body.classList.remove("sheet-open");
+    const button = sheetOf === null ? null : document.querySelector(`button[data-sheet="${sheetOf}"]`);
+    sheetOf = null;
+    button?.focus();
+}
 
 // What became of one design: failed with its failures as the program put them on
 // standard error (and the browser's reason where it could not read the file) and its
@@ -290,6 +428,20 @@ function kindOf(path) {
     return dot > 0 ? name.slice(dot + 1) : name;
 }
 
+// A design that the program converted has a sheet; one that it could not open has
+// nothing to show on one.
+function sheetButton(index) {
+    const result = results[index];
+    if (!result.summary) return [];
+    const sheet = document.createElement("button");
+    sheet.type = "button";
+    sheet.className = "small";
+    sheet.textContent = "Sheet";
+    sheet.setAttribute("aria-label", `Sheet of ${result.path}`);
+    sheet.dataset.sheet = String(index);
+    return [sheet];
+}
+
 function fillRow(row, index) {
     const result = results[index];
     const { kind, lines } = result.outcome;
@@ -304,7 +456,7 @@ function fillRow(row, index) {
         outcome.after(note);
     }
     const files = row.querySelector(".files");
-    files.replaceChildren(...result.outputs.map(({ path }, output) =>
+    files.replaceChildren(...sheetButton(index), ...result.outputs.map(({ path }, output) =>
         newButton(kindOf(path), `Download ${path}`, index, output)));
     if (row.querySelector("details")) return;
     const details = document.createElement("details");
@@ -586,6 +738,7 @@ function takeDesigns(group, first, designs) {
             outputs: design.outputs,
             outcome: outcomeOf(group.failures.get(path) ?? [], group.warnings.get(path) ?? [], design.unreadable),
             notes: [],
+            summary: design.summary ?? null,
         };
         run.order.push(index);
         keepFirstOutputNames(index);
@@ -667,6 +820,8 @@ async function convert() {
     busy = "convert";
     refusedDrop = "";
     results = [];
+    forgetCatalogue();
+    catalogue.page = 0;
     run = { options, order: [], owners: new Map(), ended: null, cancel: () => {} };
     updateControls();
     $("cancel").hidden = false;
@@ -710,6 +865,11 @@ function showConsoleWhenOpened(event) {
 }
 
 function onResultClick(event) {
+    const sheet = event.target.closest("button[data-sheet]");
+    if (sheet) {
+        openSheet(Number(sheet.dataset.sheet));
+        return;
+    }
     const button = event.target.closest("button[data-output]");
     if (!button) return;
     const output = results[Number(button.dataset.index)].outputs[Number(button.dataset.output)];
@@ -733,14 +893,30 @@ function start() {
     $("results").addEventListener("click", onResultClick);
     $("find").addEventListener("input", (event) => {
         view.find = event.target.value;
-        view.page = 0;
+        view.page = catalogue.page = 0;
         renderPage();
+        renderCatalogue();
     });
     $("only-failures").addEventListener("change", (event) => {
         view.onlyRemarked = event.target.checked;
-        view.page = 0;
+        view.page = catalogue.page = 0;
         renderPage();
+        renderCatalogue();
     });
+    renderCatalogueHead();
+    $("catalogue-head").addEventListener("click", onCatalogueSort);
+    $("download-catalogue").addEventListener("click", downloadCatalogue);
+    $("catalogue-previous").addEventListener("click", () => {
+        --catalogue.page;
+        renderCatalogue();
+    });
+    $("catalogue-next").addEventListener("click", () => {
+        ++catalogue.page;
+        renderCatalogue();
+    });
+    $("sheet-close").addEventListener("click", () => $("sheet").close());
+    $("sheet-print").addEventListener("click", () => window.print());
+    $("sheet").addEventListener("close", onSheetClosed);
     $("previous-page").addEventListener("click", () => {
         --view.page;
         renderPage();

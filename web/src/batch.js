@@ -160,7 +160,7 @@ export function foldedPath(path) {
 
 // A field of a CSV file: quoted, its quotes doubled, where it holds a comma, a quote
 // or a line end.
-function csvField(text) {
+export function csvField(text) {
     return /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
 }
 

@@ -21,10 +21,10 @@
 //        paths of its designs (as the path lines show them) in the order that the
 //        program converts them, the bytes of standard error, and for each design where
 //        its part of them begins;
-//        { type: "designs", folderNumber, first, designs: [{ console, outputs, unreadable }] }
+//        { type: "designs", folderNumber, first, designs: [{ console, outputs, unreadable, summary }] }
 //        for the designs from `first` on, a bunch at a time: the design's part of the
-//        console, its outputs [{ path, bytes }] and the browser's reason when it could
-//        not read the chosen file (else null);
+//        console, its outputs [{ path, bytes }], the browser's reason when it could
+//        not read the chosen file (else null) and its summary (conversion_worker.js);
 //      then { type: "done" }, or { type: "failed", message }.
 // Where a worker cannot read the chosen files at all (WebKit, for a page opened from
 // disk), but the page can, the page reads each run's files as it hands the run over.

@@ -15,10 +15,11 @@
 //      { type: "progress", run, done }, in files, repeatedly while the run goes on;
 //      then { type: "ran", run, paths, designs, errors, errorStarts }: the paths of its
 //      designs (as the path lines show them) in the order converted; for each design
-//      { console, outputs: [{ path, bytes }], unreadable } (its part of the console,
-//      its outputs, paths as the design's, and the browser's reason when it could not
-//      read the chosen file, else null); the bytes of standard error, and for each
-//      design where its part of them begins. Or { type: "failed", message }.
+//      { console, outputs: [{ path, bytes }], unreadable, summary } (its part of the
+//      console, its outputs, paths as the design's, the browser's reason when it could
+//      not read the chosen file, else null, and the summary that the program wrote of
+//      it, an object, or null where it wrote none); the bytes of standard error, and for
+//      each design where its part of them begins. Or { type: "failed", message }.
 import createVorlis from "vorlis:module";
 import { loadWasm } from "vorlis:wasm";
 import { emscriptenVersion } from "vorlis:emscripten";
@@ -27,6 +28,9 @@ import { withCrLf, splitConsole } from "./batch.js";
 const kWorkDirectory = "/work"; // the folders are written below it, as the user's are
 const kAccessMode = 3; // the bits of an open's flags that say read (0), write or both
 const kIoError = 29; // EIO of the module's C library, "I/O error"
+// Where the page's entry of the program (module_main.cpp) writes a line of JSON for
+// each design that it converts, a line at a time.
+const kSummaryFile = "/summaries.jsonl";
 // The module's file system is used below its documented interface (the streams'
 // operations, the path lookup) as it is in this version of emscripten, tested with it;
 // with any other version the page takes the documented, slower way.
@@ -130,12 +134,13 @@ function nodeAt(FS, path) {
 // browser cannot read fails that open, and every later one, as a file that cannot be
 // read does. `chosen` maps the file system's node of each chosen file to { path, file }
 // (path as the page has it). Returns the designs in the order opened:
-// [{ chosen, outputs: Set(node), kept, errorsFrom }], where errorsFrom is how many bytes
-// of standard error (`errors`) came before the design's open. An output is the node
-// that a design opened to write: the program writes each into a new file beside its
-// name and renames it over the name once whole, and the node keeps its bytes through
-// the rename. A file that a later design writes over keeps, in the earlier design's
-// `kept` (Map(node -> bytes)), what that design wrote: the page gives each its own.
+// [{ chosen, outputs: Set(node), kept, errorsFrom, summaryFrom }], where errorsFrom is
+// how many bytes of standard error (`errors`) came before the design's open, and
+// summaryFrom how many bytes of the summary file. An output is the node that a design
+// opened to write: the program writes each into a new file beside its name and renames
+// it over the name once whole, and the node keeps its bytes through the rename. A file
+// that a later design writes over keeps, in the earlier design's `kept`
+// (Map(node -> bytes)), what that design wrote: the page gives each its own.
 function watchOpens(FS, chosen, errors, onDesign, run) {
     const designs = [];
     const writers = new Map(); // the node of each output written -> the design that wrote it
@@ -174,7 +179,8 @@ function watchOpens(FS, chosen, errors, onDesign, run) {
         const entry = chosen.get(nodeAt(FS, path));
         const reading = (flags & kAccessMode) === 0;
         if (entry && reading) {
-            designs.push({ chosen: entry, outputs: new Set(), kept: new Map(), errorsFrom: errors.length });
+            designs.push({ chosen: entry, outputs: new Set(), kept: new Map(), errorsFrom: errors.length,
+                summaryFrom: sizeOf(FS, kSummaryFile) });
             onDesign();
         }
         if (entry) fill(entry);
@@ -209,6 +215,39 @@ function outputOf(FS, design, node) {
     return { path, bytes: FS.readFile(path) };
 }
 
+function sizeOf(FS, path) {
+    try {
+        return FS.stat(path).size;
+    } catch {
+        return 0;
+    }
+}
+
+// Each design's summary: the line that the program wrote of it between its open and the
+// next design's, or null where it wrote none (a design that it could not open, or whose
+// MTF file it could not open, is not converted).
+function summariesOf(bytes, opened) {
+    const ascii = new TextDecoder(); // the program escapes every byte above 127
+    return opened.map((design, i) => {
+        const end = i + 1 < opened.length ? opened[i + 1].summaryFrom : bytes.length;
+        const line = ascii.decode(bytes.subarray(design.summaryFrom, end)).trim();
+        if (line === "") return null;
+        try {
+            return JSON.parse(line);
+        } catch {
+            return null;
+        }
+    });
+}
+
+function readIfThere(FS, path) {
+    try {
+        return FS.readFile(path);
+    } catch {
+        return null;
+    }
+}
+
 async function convertRun({ folder, files, fluff, crlf }, onDesign) {
     const output = new ChunkSink();
     const errors = new ChunkSink();
@@ -229,6 +268,7 @@ async function convertRun({ folder, files, fluff, crlf }, onDesign) {
 
     const paths = opened.map((design) => design.chosen.path);
     const sections = splitConsole(output.bytes(), paths);
+    const summaries = summariesOf(readIfThere(FS, kSummaryFile) ?? new Uint8Array(0), opened);
     const designs = opened.map((design, index) => ({
         console: sections[index],
         outputs: [...design.outputs].flatMap((node) => {
@@ -237,6 +277,7 @@ async function convertRun({ folder, files, fluff, crlf }, onDesign) {
             return [{ path: output.path.slice(kWorkDirectory.length + 1), bytes: crlf ? withCrLf(output.bytes) : output.bytes }];
         }),
         unreadable: design.chosen.unreadable ?? null,
+        summary: summaries[index],
     }));
     const errorStarts = opened.map((design) => design.errorsFrom);
     return { paths, designs, errors: errors.bytes().slice(), errorStarts };

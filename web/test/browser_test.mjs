@@ -547,7 +547,9 @@ for (const targetName of ["served", "file"]) {
                 const row = await findRow(page, path);
                 const outcome = await row.locator(".outcome").textContent();
                 assert.ok(outcome.startsWith(`failed: "${output}": Output File Open Fail`) && outcome.includes("written already for"), outcome);
-                assert.equal(await row.locator(".files button").count(), 0, path);
+                // Nothing to download; the program converted it, so it has its sheet.
+                assert.equal(await row.locator(".files button[data-output]").count(), 0, path);
+                assert.equal(await row.getByRole("button", { name: `Sheet of ${path}` }).count(), 1, path);
             }
             const first = await findRow(page, "c/WARDEN.HMP");
             assert.equal(await first.locator(".outcome").textContent(), "converted");
@@ -798,6 +800,222 @@ for (const targetName of ["served", "file"]) {
         });
     });
 }
+
+// --- The catalogue and the sheets -------------------------------------------------
+
+const kCatalogueColumns = ["Chassis", "Model", "Mass", "Tech base", "Era", "Rules level", "Walk MP", "Jump MP",
+    "Heat sinks", "Armor", "Weapons", "Cost", "Outcome"];
+const kArmorLines = ["LA", "RA", "LT", "RT", "CT", "HD", "LL", "RL", "RTL", "RTR", "RTC"];
+const kCatalogueDesigns = 40;
+
+// 40 generated designs, in generated/ and two folders below it, each converted by the
+// native program: for each design (by its path, relative to the folder's parent) its
+// MTF text, its part of the console and its lines on standard error.
+let catalogueInput = null;
+function catalogueReference() {
+    if (catalogueInput) return catalogueInput;
+    const root = join(work, "catalogue");
+    rmSync(root, { recursive: true, force: true });
+    mkdirSync(root, { recursive: true });
+    execFileSync(options["designs-maker"], [root, String(kCatalogueDesigns)]);
+    const paths = filesBelow(join(root, "generated")).map((path) => `generated/${path}`);
+    const designs = new Map();
+    for (const folder of foldersWithDesigns(paths)) {
+        const run = spawnSync(options.vorlis, [`${folder}/*.HMP`], { cwd: root });
+        const inFolder = paths.filter((path) => path.slice(0, path.lastIndexOf("/")) === folder);
+        for (const path of inFolder) {
+            const stderr = run.stderr.toString("utf8").split("\n").filter((line) => line.startsWith(`vorlis: "${path}": `));
+            designs.set(path, {
+                mtf: decode(readFileSync(join(root, `${path.slice(0, -4)}.MTF`))),
+                trace: consoleSection(run.stdout, folder, inFolder, path),
+                warned: stderr.some((line) => line.includes(": warning: ")),
+                failed: stderr.some((line) => !line.includes(": warning: ")),
+            });
+        }
+    }
+    catalogueInput = { root, paths: [...designs.keys()].sort(), designs };
+    return catalogueInput;
+}
+
+function mtfValue(mtf, name) {
+    const match = mtf.match(new RegExp(`^${name}:(.*)$`, "m"));
+    assert.ok(match, `no ${name} line`);
+    return match[1];
+}
+
+function traceValue(trace, name) {
+    const match = trace.match(new RegExp(`^${name}:\\s?(.*)$`, "m"));
+    assert.ok(match, `no ${name} line in the trace`);
+    return match[1];
+}
+
+function mtfArmor(mtf) {
+    return Object.fromEntries(kArmorLines.map((line) => [line, Number(mtfValue(mtf, `${line} Armor`))]));
+}
+
+// The catalogue's record of a design as the native program's MTF file and trace say it.
+function expectedRecord({ mtf, trace, warned, failed }) {
+    const armor = Object.values(mtfArmor(mtf)).reduce((sum, points) => sum + points, 0);
+    return [traceValue(trace, "Mech Name"), traceValue(trace, "Model Name"), mtfValue(mtf, "Mass"),
+        mtfValue(mtf, "TechBase"), mtfValue(mtf, "Era"), mtfValue(mtf, "Rules Level"), mtfValue(mtf, "Walk MP"),
+        mtfValue(mtf, "Jump MP"), mtfValue(mtf, "Heat Sinks").split(" ")[0], String(armor), mtfValue(mtf, "Weapons"),
+        traceValue(trace, "Cost"), failed ? "failed" : warned ? "converted with warnings" : "converted"];
+}
+
+// The MTF file's slot sections: { "Left Arm": [12 names], ... }.
+function mtfSlots(mtf) {
+    const slots = {};
+    for (const location of ["Left Arm", "Right Arm", "Left Torso", "Right Torso", "Center Torso", "Head", "Left Leg", "Right Leg"]) {
+        const lines = mtf.split("\n");
+        const at = lines.indexOf(`${location}:`);
+        assert.ok(at >= 0, `no slots of ${location}`);
+        slots[location] = lines.slice(at + 1, at + 13);
+    }
+    return slots;
+}
+
+async function downloadCatalogue(page) {
+    const { name, bytes } = await downloadBytes(page, page.getByRole("button", { name: "Download catalogue (.csv)" }));
+    assert.equal(name, "vorlis-catalogue.csv");
+    return parseCsv(new TextDecoder("utf-8", { fatal: true }).decode(bytes));
+}
+
+async function convertCatalogue(page) {
+    const { root } = catalogueReference();
+    const status = await convertInPage(page, "Choose a folder", join(root, "generated"), { fluff: false, crlf: false });
+    assert.match(status, new RegExp(`^Converted ${kCatalogueDesigns} designs: `));
+}
+
+describe("the catalogue and the sheets", () => {
+    test("the catalogue's CSV is what the native program's MTF files and trace say of 40 designs", async () => {
+        const { paths, designs } = catalogueReference();
+        const { context, page, errors } = await openPage(targets.file);
+        await convertCatalogue(page);
+        const section = page.getByRole("region", { name: "Catalogue" });
+        assert.equal(await page.getByRole("heading", { name: "Catalogue" }).count(), 1);
+        const headers = await page.locator("#catalogue thead th .name").allTextContents();
+        assert.deepEqual(headers, kCatalogueColumns);
+        for (const name of kCatalogueColumns)
+            assert.equal(await page.getByRole("columnheader", { name }).getByRole("button", { name }).count(), 1, name);
+        assert.ok(await section.count() >= 1);
+        // In the list's order (the paths'), before any sort.
+        const records = await downloadCatalogue(page);
+        assert.deepEqual(records[0], kCatalogueColumns);
+        assert.deepEqual(records.slice(1), paths.map((path) => expectedRecord(designs.get(path))));
+        // Some designs carry a text above 127 in their names, which the CSV holds as UTF-8.
+        assert.ok(records.some((record) => record[0].startsWith("Grün ")));
+        assert.ok(records.some((record) => record[12] === "converted with warnings"));
+        // The table's first page shows the same, the cost with its thousands.
+        const firstRow = await page.locator("#catalogue-body tr").first().locator("td").allTextContents();
+        const expectedFirst = expectedRecord(designs.get(paths[0]));
+        expectedFirst[11] = Number(expectedFirst[11]).toLocaleString("en-US");
+        assert.deepEqual(firstRow, expectedFirst);
+        // "Find a design" narrows the catalogue as it does the list.
+        await page.getByLabel("Find a design").fill("generated/left/");
+        const left = paths.filter((path) => path.startsWith("generated/left/"));
+        assert.equal(await page.locator("#catalogue-body tr").count(), left.length);
+        assert.deepEqual((await downloadCatalogue(page)).slice(1), left.map((path) => expectedRecord(designs.get(path))));
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test("each header sorts its column, numbers as numbers, ascending and then descending", async () => {
+        const { context, page } = await openPage(targets.file);
+        await convertCatalogue(page);
+        const costHeader = page.getByRole("columnheader", { name: "Cost" });
+        const sortBy = page.getByRole("button", { name: "Cost", exact: true });
+        assert.equal(await costHeader.getAttribute("aria-sort"), null);
+        await sortBy.click();
+        assert.equal(await costHeader.getAttribute("aria-sort"), "ascending");
+        const costs = (await downloadCatalogue(page)).slice(1).map((record) => Number(record[11]));
+        const ascending = [...costs].sort((a, b) => a - b);
+        assert.deepEqual(costs, ascending);
+        // The costs are such that the order of their texts is another.
+        assert.notDeepEqual([...costs].map(String).sort(), ascending.map(String));
+        const shown = await page.locator("#catalogue-body tr td:nth-child(12)").allTextContents();
+        assert.deepEqual(shown.map((text) => Number(text.replaceAll(",", ""))), ascending.slice(0, shown.length));
+        await sortBy.click();
+        assert.equal(await costHeader.getAttribute("aria-sort"), "descending");
+        assert.deepEqual((await downloadCatalogue(page)).slice(1).map((record) => Number(record[11])), [...ascending].reverse());
+        // Another column: the sort moves to it, ascending, and the first leaves its own.
+        await page.getByRole("button", { name: "Chassis", exact: true }).click();
+        assert.equal(await page.getByRole("columnheader", { name: "Chassis" }).getAttribute("aria-sort"), "ascending");
+        assert.equal(await costHeader.getAttribute("aria-sort"), null);
+        const chassis = (await downloadCatalogue(page)).slice(1).map((record) => record[0]);
+        assert.deepEqual(chassis, [...chassis].sort((a, b) => a.localeCompare(b, "en", { sensitivity: "base" })));
+        await context.close();
+    });
+
+    for (const [kind, path, quad] of [["biped", "generated/G0000.HMP", false], ["quad", "generated/G0002.HMP", true]]) {
+        test(`a ${kind}'s sheet shows every armor value of its MTF file, its weapons and slots, and closes with Escape`, async () => {
+            const { designs } = catalogueReference();
+            const { mtf, trace } = designs.get(path);
+            assert.equal(mtfValue(mtf, "Config"), quad ? "Quad" : "Biped");
+            const { context, page, errors } = await openPage(targets.file, { width: 320, height: 640 }, null, { bypassCSP: true });
+            await page.addScriptTag({ content: axeSource });
+            await convertCatalogue(page);
+            const row = await findRow(page, path);
+            const button = row.getByRole("button", { name: `Sheet of ${path}` });
+            await button.click();
+            const name = `${traceValue(trace, "Mech Name")} ${traceValue(trace, "Model Name")}`;
+            const dialog = page.getByRole("dialog", { name });
+            assert.equal(await dialog.isVisible(), true);
+            const picture = dialog.getByRole("img");
+            assert.equal(await picture.count(), 1);
+            const armor = mtfArmor(mtf);
+            const front = { "Left Arm": "LA", "Right Arm": "RA", "Left Torso": "LT", "Right Torso": "RT",
+                "Center Torso": "CT", "Head": "HD", "Left Leg": "LL", "Right Leg": "RL" };
+            const rear = { "Left Torso": "RTL", "Right Torso": "RTR", "Center Torso": "RTC" };
+            for (const [location, line] of Object.entries(front)) {
+                const group = picture.locator(`g[data-location="${location}"]`);
+                assert.equal(await group.locator("text.front").textContent(), String(armor[line]), location);
+                if (rear[location]) assert.equal(await group.locator("text.rear").textContent(), `R ${armor[rear[location]]}`, location);
+                else assert.equal(await group.locator("text.rear").count(), 0, location);
+            }
+            const labels = await picture.locator("text.label").allTextContents();
+            assert.deepEqual(labels, quad ? ["FLL", "FRL", "LT", "RT", "CT", "HD", "RLL", "RRL"] : ["LA", "RA", "LT", "RT", "CT", "HD", "LL", "RL"]);
+            // The text alternative says every value in words.
+            const alternative = await picture.evaluate((svg) => svg.querySelector("title").textContent);
+            assert.ok(alternative.includes(`${quad ? "Front Left Leg (Left Arm)" : "Left Arm"} ${armor.LA}`), alternative);
+            assert.ok(alternative.includes(`Center Torso ${armor.CT} front and ${armor.RTC} rear`), alternative);
+            assert.ok(alternative.includes("Internal structure is not stored in the design file."));
+            // The weapons as the MTF file lists them, and every slot of every location.
+            const weapons = mtf.split("\n").slice(mtf.split("\n").indexOf(`Weapons:${mtfValue(mtf, "Weapons")}`) + 1,
+                mtf.split("\n").indexOf(`Weapons:${mtfValue(mtf, "Weapons")}`) + 1 + Number(mtfValue(mtf, "Weapons")));
+            const weaponRows = await dialog.locator("table tbody tr").evaluateAll((rows) => rows.map((tr) =>
+                [...tr.cells].map((cell) => cell.textContent)));
+            assert.deepEqual(weaponRows.map(([count, weapon, location, ammo]) =>
+                `${count} ${weapon}, ${location}${ammo ? `, Ammo:${ammo}` : ""}`), weapons);
+            const slots = mtfSlots(mtf);
+            const grid = await dialog.locator(".slot-location").evaluateAll((sections) => sections.map((section) =>
+                [section.querySelector("h4").textContent, [...section.querySelectorAll("li")].map((li) => li.textContent)]));
+            assert.deepEqual(grid.map(([heading, items]) => [heading.replace(/^.* \((.*)\)$/, "$1"), items]), Object.entries(slots));
+            // It fits a 320-pixel screen, and axe finds nothing wrong with it open.
+            assert.ok(await dialog.evaluate((element) => element.getBoundingClientRect().right <= 320));
+            assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 320));
+            await axeViolations(page, `with the ${kind}'s sheet open`);
+            // Escape closes it, and the focus is back on its button.
+            await page.keyboard.press("Escape");
+            assert.equal(await dialog.isVisible(), false);
+            assert.equal(await button.evaluate((element) => element === document.activeElement), true);
+            assert.deepEqual(errors, []);
+            await context.close();
+        });
+    }
+
+    test("printed, the open sheet is the only thing on the page, on one page", async () => {
+        const { context, page } = await openPage(targets.file);
+        await convertCatalogue(page);
+        await (await findRow(page, "generated/G0000.HMP")).getByRole("button", { name: "Sheet of generated/G0000.HMP" }).click();
+        await page.emulateMedia({ media: "print" });
+        assert.equal(await page.locator("main").isVisible(), false);
+        assert.equal(await page.getByRole("dialog").isVisible(), true);
+        const pdf = await page.pdf({ format: "A4" });
+        const pages = (pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? []).length;
+        assert.equal(pages, 1);
+        await context.close();
+    });
+});
 
 describe("the page installed from 127.0.0.1", () => {
     test("a web app manifest and a service worker: it installs, and converts offline after one visit", async () => {
