@@ -543,13 +543,15 @@ for (const targetName of ["served", "file"]) {
             const status = await convertInPage(page, "Choose a folder", root, { fluff: false, crlf: false });
             assert.equal(status, "Converted 3 designs: 1 converted, 0 converted with warnings, 2 failed; " +
                 "2 output names written already for another design.");
-            for (const [path, output] of [["c/WARDEN.hmp", "c/WARDEN.MTF"], ["c/Warden.HMP", "c/Warden.MTF"]]) {
+            // The program itself refuses the MTF name that it wrote already, before it reads
+            // the design: no sheet. The name that only letter case tells apart is the page's
+            // refusal of a design that the program converted: its sheet stays.
+            for (const [path, output, sheets] of [["c/WARDEN.hmp", "c/WARDEN.MTF", 0], ["c/Warden.HMP", "c/Warden.MTF", 1]]) {
                 const row = await findRow(page, path);
                 const outcome = await row.locator(".outcome").textContent();
                 assert.ok(outcome.startsWith(`failed: "${output}": Output File Open Fail`) && outcome.includes("written already for"), outcome);
-                // Nothing to download; the program converted it, so it has its sheet.
                 assert.equal(await row.locator(".files button[data-output]").count(), 0, path);
-                assert.equal(await row.getByRole("button", { name: `Sheet of ${path}` }).count(), 1, path);
+                assert.equal(await row.getByRole("button", { name: `Sheet of ${path}` }).count(), sheets, path);
             }
             const first = await findRow(page, "c/WARDEN.HMP");
             assert.equal(await first.locator(".outcome").textContent(), "converted");

@@ -142,7 +142,7 @@ for (const fluff of [false, true]) {
             assert.equal(warden.outcome, "converted");
             // Each button is named with the output's folder and name.
             const names = fluff ? ["WARDEN.MTF", "WARDEN.TXT"] : ["WARDEN.MTF"];
-            assert.deepEqual(warden.buttons, names.map((name) => `Download designs/examples/${name}`));
+            assert.deepEqual(warden.buttons, [`Sheet of ${wardenPath}`, ...names.map((name) => `Download designs/examples/${name}`)]);
             for (const name of names) {
                 const one = await page.download(`Download designs/examples/${name}`);
                 assert.equal(one.name, name);
