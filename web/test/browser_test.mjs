@@ -10,6 +10,7 @@ import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
+import { parseCsv } from "./csv.mjs";
 import { convertChosen, convertInPage, downloadAll, downloadBytes, launchChromium, npmPackages, runEnd } from "./page_driver.mjs";
 import { startServer } from "./static_server.mjs";
 
@@ -92,26 +93,6 @@ function programWarnsOnce() {
 // The line that the program writes for a design cut short after `size` bytes.
 function endsEarly(path, size) {
     return `"${path}": warning: the file ends after ${size} bytes; the fields after it read as zero`;
-}
-
-// The records of a CSV file as the report writes them (CR LF, quoted fields).
-function parseCsv(text) {
-    const records = [];
-    let record = [];
-    let field = "";
-    let quoted = false;
-    for (let i = 0; i < text.length; ++i) {
-        const c = text[i];
-        if (quoted) {
-            if (c === '"' && text[i + 1] === '"') { field += '"'; ++i; }
-            else if (c === '"') quoted = false;
-            else field += c;
-        } else if (c === '"') quoted = true;
-        else if (c === ",") { record.push(field); field = ""; }
-        else if (c === "\r" && text[i + 1] === "\n") { record.push(field); records.push(record); record = []; field = ""; ++i; }
-        else field += c;
-    }
-    return records;
 }
 
 function decode(bytes) {

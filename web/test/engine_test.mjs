@@ -17,6 +17,7 @@ import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
+import { parseCsv } from "./csv.mjs";
 import { launchEngine, npmPackages } from "./page_driver.mjs";
 
 const { values: options } = parseArgs({
@@ -114,6 +115,25 @@ after(async () => {
     await engine?.close();
 });
 
+const kCatalogueColumns = ["Chassis", "Model", "Mass", "Tech base", "Era", "Rules level", "Walk MP", "Jump MP",
+    "Heat sinks", "Armor", "Weapons", "Cost", "Outcome"];
+const kOutcomes = ["converted", "converted with warnings", "failed"];
+
+// A design's catalogue record but its outcome, as the native program's MTF file and
+// trace (its part of the folder's console) give it.
+function catalogueRecord(reference, path) {
+    const mtf = new TextDecoder("windows-1252").decode(reference.outputs.get(`${path.slice(0, -4)}.MTF`));
+    const value = (name) => mtf.match(new RegExp(`^${name}:(.*)$`, "m"))[1];
+    const armorLines = ["LA", "RA", "LT", "RT", "CT", "HD", "LL", "RL", "RTL", "RTR", "RTC"];
+    const armor = armorLines.reduce((sum, line) => sum + Number(value(`${line} Armor`)), 0);
+    const folder = path.slice(0, path.lastIndexOf("/"));
+    const trace = consoleSection(reference.consoles.get(folder), path);
+    const [, chassis, model] = mtf.split("\n");
+    return [chassis, model, value("Mass"), value("TechBase"), value("Era"), value("Rules Level"), value("Walk MP"),
+        value("Jump MP"), value("Heat Sinks").split(" ")[0], String(armor), value("Weapons"),
+        trace.match(/^Cost:(.*)$/m)[1]];
+}
+
 const pageUrl = () => pathToFileURL(join(options.page, "vorlis.html")).href;
 
 for (const fluff of [false, true]) {
@@ -135,6 +155,24 @@ for (const fluff of [false, true]) {
             const zip = await page.downloadAll(packages.fflate);
             assert.equal(zip.name, "vorlis-outputs.zip");
             assertSameFiles(zip.files, reference.outputs, "the zip");
+
+            // The catalogue's CSV: a record per design with what the native program's MTF
+            // file and trace say of it (its order is the browser tests' to check), before
+            // "Find a design" narrows it.
+            if (!fluff && !crlf) {
+                const csv = await page.download("Download catalogue (.csv)");
+                assert.equal(csv.name, "vorlis-catalogue.csv");
+                const records = parseCsv(new TextDecoder("utf-8", { fatal: true }).decode(csv.bytes));
+                assert.deepEqual(records[0], kCatalogueColumns);
+                // notes.hmp is no design: its "name" holds a line end, which no line of
+                // the MTF file can show whole, so only its count is compared.
+                assert.equal(records.length - 1, designs.length);
+                const lineNamed = designs.filter((path) => path !== "designs/odd/notes.hmp");
+                const inOrder = (list) => list.map((record) => JSON.stringify(record)).sort();
+                assert.deepEqual(inOrder(records.slice(1).map((record) => record.slice(0, 12)).filter((record) => !record[0].includes("\n"))),
+                    inOrder(lineNamed.map((path) => catalogueRecord(reference, path))));
+                assert.ok(records.slice(1).every((record) => kOutcomes.includes(record[12])));
+            }
 
             // One design's own downloads, and its console as the program wrote it.
             const wardenPath = "designs/examples/WARDEN.HMP";
@@ -161,6 +199,7 @@ for (const fluff of [false, true]) {
                 assert.ok(outcome.startsWith(`converted with warnings: ${ends}`), `${path}: ${outcome}`);
             }
             assert.equal(await page.skipped("designs/odd/README.txt"), "skipped: not matched by designs/odd/*.HMP");
+
             await page.close();
         });
     }
