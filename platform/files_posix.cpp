@@ -105,6 +105,10 @@ uid_t EffectiveUser() {
     static const uid_t user = geteuid();
     return user;
 }
+gid_t EffectiveGroup() {
+    static const gid_t group = getegid();
+    return group;
+}
 mode_t Umask() {
     static const mode_t mask = [] {
         const mode_t current = umask(0);
@@ -123,6 +127,20 @@ int ReadOnlyReason(const std::string& path, const struct stat& info) {
     if (EffectiveUser() == 0) return 0;
     if (info.st_uid == EffectiveUser()) return (info.st_mode & S_IWUSR) != 0 ? 0 : EACCES;
     return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// Whether a new file could not be renamed over the regular file `info` at `path`: in a
+// folder with the sticky bit (such as /tmp) only the file's owner, the folder's owner
+// or an administrator may. Known before anything is written, so that such a file is
+// written in place, as in a folder that takes no new file. Our own files, the usual
+// case, cost no look at the folder.
+bool NoRenameOver(const std::string& path, const struct stat& info) {
+    if (EffectiveUser() == 0 || info.st_uid == EffectiveUser()) return false;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat folderInfo;
+    return stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
+           folderInfo.st_uid != EffectiveUser();
 }
 
 // Opens what `path` holds for writing into it as it is, with `follow` through a link:
@@ -206,6 +224,12 @@ OutputFile WriteNewFile(const std::string& path, mode_t mode, const struct stat*
         output.error = errno;
         return output;
     }
+    // A file of another owner or group (an administrator's run over a user's files)
+    // keeps them, where the system lets us give them; the bits come after, since a
+    // change of owner may clear some.
+    if (existing != nullptr &&
+        (existing->st_uid != EffectiveUser() || existing->st_gid != EffectiveGroup()))
+        (void)!fchown(fd, existing->st_uid, existing->st_gid);
     // The umask cut what the old file had: it gets its own bits back.
     if (existing != nullptr && (mode & Umask()) != 0) fchmod(fd, mode);
     struct stat info;
@@ -317,6 +341,7 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     if (!MayWriteTo(named, inUse, output)) return output;
     output.error = ReadOnlyReason(path, named);
     if (output.error != 0) return output;
+    if (NoRenameOver(path, named)) return WriteInPlace(path, false, inUse, cookie);
     return WriteNewFile(path, named.st_mode & 0777, &named, inUse, cookie);
 }
 

@@ -16,8 +16,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +128,50 @@ TEST(StandardDescriptors, ClosedConsoleTextNeverLandsInTheOutputs) {
             SCOPED_TRACE(i);
             EXPECT_EQ(ReadFile(dir.path / (CopyName(i) + ".MTF")), HarrierMtf());
             // "Seen", the full stop, and the CR whose LF goes with it.
+            EXPECT_EQ(ReadFile(dir.path / (CopyName(i) + ".TXT")), "Seen\n\n");
+        }
+    }
+}
+
+// As in a bare container: no /dev/null at all (an empty /dev, mounted in a mount
+// namespace of the test's own, which needs root). The descriptors that the shell
+// closes are held by something that no output can be, so the console's text lands in
+// none of the outputs.
+TEST(StandardDescriptors, WithoutANullDeviceConsoleTextNeverLandsInTheOutputs) {
+    for (const char* closing : {"<&- >&- 2>&-", ">&-", "<&- >&-", "2>&-"}) {
+        SCOPED_TRACE(closing);
+        TempDir dir;
+        Design design = Harrier();
+        design.fluff = "Seen.\r\n";
+        for (int i = 0; i < kCopies; ++i)
+            test_files::WriteFile(dir.path / (CopyName(i) + ".HMP"), hmp_builder::BuildHmp(design));
+        const std::string command = std::string("test ! -e /dev/null || exit 124; '") +
+                                    test_files::VorlisPath() + "' /t '*.HMP' nothing.hmp " +
+                                    closing;
+        const int quiet = open("/dev/null", O_RDWR);
+        ASSERT_GE(quiet, 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int fd = 0; fd < 3; ++fd) dup2(quiet, fd);
+            // Private first, so that nothing mounted here is seen outside.
+            if (unshare(CLONE_NEWNS) != 0 ||
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                _exit(125);
+            if (mount("none", "/dev", "tmpfs", 0, nullptr) != 0 || chdir(dir.path.c_str()) != 0)
+                _exit(126);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(quiet);
+        int status = -1;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        if (WEXITSTATUS(status) == 125)
+            GTEST_SKIP() << "no mount namespace of the test's own (it needs root): " << closing;
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "124: /dev/null was still there";
+        for (int i = 0; i < kCopies; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ReadFile(dir.path / (CopyName(i) + ".MTF")), HarrierMtf());
             EXPECT_EQ(ReadFile(dir.path / (CopyName(i) + ".TXT")), "Seen\n\n");
         }
     }

@@ -4,8 +4,10 @@
 // reported with "Output File Write Fail" on the console and on standard error, its new
 // file removed and the name left as it was.
 //
-// Two ways: the real program under an address-space limit that a long shell-expanded
-// batch exceeds while it is listed; and the batch run in a child of this process in
+// Three ways: the real program under an address-space limit that a long shell-expanded
+// batch exceeds while it is listed; the real program under every limit of a band just
+// above what the loader needs, where memory may run out before the batch begins; and
+// the batch run in a child of this process in
 // which the k-th allocation and every later one fail, for every k of a clean run, so
 // that memory runs out at every point of every file. Built off Windows only (fork,
 // setrlimit).
@@ -95,6 +97,57 @@ TEST(OutOfMemory, AShellExpandedBatchTooLargeForTheAddressSpace) {
     // The batch is listed before the first file is converted: nothing was.
     EXPECT_EQ(run.output, "");
     EXPECT_FALSE(fs::exists(dir.path / OutputName(names.front(), ".MTF")));
+}
+
+// Every address-space limit of a band that begins where the loader first starts the
+// program: the C++ runtime's own memory at the start may be what is missing, and still
+// the run ends with status 0, the design converted or `vorlis: out of memory`, never
+// an abort. Below the band the loader cannot map the program's libraries and ends
+// the run itself (status 127), before anything of the program runs.
+TEST(OutOfMemory, EveryAddressLimitJustAboveWhatTheLoaderNeeds) {
+#ifdef VORLIS_NO_ADDRESS_LIMIT
+    GTEST_SKIP() << "this build's runtime needs more address space than the limit leaves";
+#endif
+    const rlim_t step = 4096;
+    TempDir dir;
+    test_files::WriteFile(dir.path / kHarrierFile, hmp_builder::BuildHmp(Harrier()));
+    const auto loaderStarts = [&](rlim_t limit) {
+        const test_files::RunResult run = RunUnderAddressLimit({kHarrierFile}, dir.path, limit);
+        fs::remove(dir.path / "HARRIER.MTF");
+        return run.status != 127;
+    };
+    // The lowest limit that starts the program, to a page.
+    rlim_t low = 0, high = rlim_t{256} << 20;
+    ASSERT_TRUE(loaderStarts(high));
+    while (high - low > step) {
+        const rlim_t middle = (low + high) / 2 / step * step;
+        (loaderStarts(middle) ? high : low) = middle;
+    }
+    int started = 0, ranOut = 0;
+    for (rlim_t limit = high - 4 * step; limit <= high + 50 * 1024; limit += step) {
+        SCOPED_TRACE("address space of " + std::to_string(limit) + " bytes");
+        const test_files::RunResult run = RunUnderAddressLimit({kHarrierFile}, dir.path, limit);
+        const std::string mtf = ReadFile(dir.path / "HARRIER.MTF");
+        const bool mtfMade = fs::exists(dir.path / "HARRIER.MTF");
+        fs::remove(dir.path / "HARRIER.MTF");
+        ASSERT_NE(run.status, -1) << "ended by a signal: " << run.errors;
+        EXPECT_EQ(ReadFile(dir.path / kHarrierFile), hmp_builder::BuildHmp(Harrier()));
+        if (run.status == 127) continue; // the loader's own failure
+        ++started;
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(!mtfMade || mtf == HarrierMtf()) << "a part of the MTF file was left";
+        if (test_files::EndsWith(run.errors, kOutOfMemory)) {
+            ++ranOut;
+        } else {
+            EXPECT_EQ(run.errors, HarrierWarning(kHarrierFile));
+            EXPECT_EQ(run.output, ProgramConsoleOf(HarrierTrace()));
+            EXPECT_TRUE(mtfMade);
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir.path))
+            EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
+    }
+    EXPECT_GT(started, 0);
+    EXPECT_GT(ranOut, 0) << "memory never ran out in the band";
 }
 
 // --- Every allocation of a batch failing in turn -------------------------------------

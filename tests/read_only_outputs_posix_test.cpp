@@ -196,4 +196,64 @@ TEST(ReadOnlyOutputs, InputReachedThroughItsMtfNameIsStillToldApart) {
     EXPECT_EQ(ReadFile(dir.path / "x.MTF"), kFluffDesign);
 }
 
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+};
+Owner OwnerOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return {info.st_uid, info.st_gid};
+}
+
+// An administrator's run over a user's old outputs: each new file gets the old one's
+// owner and group, so that the user keeps his files. A new name stays the runner's.
+TEST(OtherOwners, AnAdministratorsRunKeepsTheOwnerOfEachReplacedFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "only an administrator gives files to another user";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr) << "the test needs the user nobody";
+    TempDir dir;
+    WriteFile(dir.path / kHarrierFile, kFluffDesign);
+    WriteFile(dir.path / "HARRIER.MTF", kOldText);
+    ASSERT_EQ(chown((dir.path / "HARRIER.MTF").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    fs::permissions(dir.path / "HARRIER.MTF", fs::perms(0604));
+    const auto run = test_files::RunVorlis({"/t", kHarrierFile}, dir.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
+    const Owner mtf = OwnerOf(dir.path / "HARRIER.MTF");
+    EXPECT_EQ(mtf.uid, nobody->pw_uid);
+    EXPECT_EQ(mtf.gid, nobody->pw_gid);
+    EXPECT_EQ(fs::status(dir.path / "HARRIER.MTF").permissions(), fs::perms(0604));
+    EXPECT_EQ(OwnerOf(dir.path / "HARRIER.TXT").uid, 0u);
+}
+
+// In a folder with the sticky bit that is not ours (as /tmp), another user's file that
+// we may write cannot be replaced by a rename: it is written in place, as the program
+// always did, and stays that user's file.
+TEST(OtherOwners, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "the test makes files of three users: it needs root";
+    const RunningUser user = UserOfTheRuns();
+    const passwd* daemon = getpwnam("daemon");
+    if (daemon == nullptr || daemon->pw_uid == user.uid) GTEST_SKIP() << "no user daemon";
+    TempDir dir;
+    fs::permissions(dir.path, fs::perms(01777));
+    WriteFile(dir.path / kHarrierFile, kFluffDesign);
+    WriteFile(dir.path / "HARRIER.MTF", kOldText);
+    ASSERT_EQ(chown((dir.path / "HARRIER.MTF").c_str(), daemon->pw_uid, daemon->pw_gid), 0);
+    fs::permissions(dir.path / "HARRIER.MTF", fs::perms(0666));
+    struct stat before {};
+    ASSERT_EQ(stat((dir.path / "HARRIER.MTF").c_str(), &before), 0);
+    const child_run::ChildRun run = RunAs(user, {kHarrierFile}, dir.path);
+    child_run::ExpectEndedWell(run);
+    EXPECT_EQ(run.errors, HarrierWarning(kHarrierFile));
+    EXPECT_EQ(run.console, std::string("<") + kHarrierFile + ">\n" + HarrierTrace());
+    EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
+    struct stat after {};
+    ASSERT_EQ(stat((dir.path / "HARRIER.MTF").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not written in place";
+    EXPECT_EQ(after.st_uid, daemon->pw_uid);
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path))
+        EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
+}
+
 } // namespace
