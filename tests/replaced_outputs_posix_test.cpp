@@ -6,6 +6,7 @@
 // write, reported. Expected texts are the hand-made ones of outputs_fixture.h.
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -199,6 +200,9 @@ TEST(ReplacedOutputs, AFileSizeLimitIsAFailedWrite) {
         dup2(null, STDOUT_FILENO);
         dup2(errors, STDERR_FILENO);
         std::signal(SIGXFSZ, SIG_DFL);
+        // A coverage build writes its counts at the exit, which the limit would refuse
+        // (and say so on standard error): they go nowhere for this run.
+        if (std::getenv("LLVM_PROFILE_FILE") != nullptr) setenv("LLVM_PROFILE_FILE", "/dev/null", 1);
         const rlimit limit = {1024, 1024};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || chdir(dir.path.c_str()) != 0) _exit(126);
         execl(test_files::VorlisPath(), "vorlis", kHarrierFile, static_cast<char*>(nullptr));
