@@ -172,6 +172,29 @@ for (const fluff of [false, true]) {
                 assert.deepEqual(inOrder(records.slice(1).map((record) => record.slice(0, 12)).filter((record) => !record[0].includes("\n"))),
                     inOrder(lineNamed.map((path) => catalogueRecord(reference, path))));
                 assert.ok(records.slice(1).every((record) => kOutcomes.includes(record[12])));
+
+                // Pressing a header sorts by its column, numbers as numbers, ascending and
+                // then descending.
+                const costs = designs.map((path) => Number(catalogueRecord(reference, path)[11])).sort((a, b) => a - b);
+                const shownCosts = async () => (await page.catalogueColumn(11)).map((text) => Number(text.replaceAll(",", "")));
+                assert.equal(await page.sortCatalogue("Cost"), "ascending");
+                assert.deepEqual(await shownCosts(), costs.slice(0, 100));
+                assert.equal(await page.sortCatalogue("Cost"), "descending");
+                assert.deepEqual(await shownCosts(), [...costs].reverse().slice(0, 100));
+
+                // A sheet's picture shows every armor value of the design's MTF file.
+                const wardenMtf = decode(reference.outputs.get("designs/examples/WARDEN.MTF"));
+                const points = (line) => wardenMtf.match(new RegExp(`^${line} Armor:(.*)$`, "m"))[1];
+                const { open, armor } = await page.sheetArmor("designs/examples/WARDEN.HMP");
+                assert.equal(open, true);
+                assert.deepEqual(armor, {
+                    "Left Arm": { front: points("LA"), rear: null }, "Right Arm": { front: points("RA"), rear: null },
+                    "Left Torso": { front: points("LT"), rear: `R ${points("RTL")}` },
+                    "Right Torso": { front: points("RT"), rear: `R ${points("RTR")}` },
+                    "Center Torso": { front: points("CT"), rear: `R ${points("RTC")}` },
+                    "Head": { front: points("HD"), rear: null },
+                    "Left Leg": { front: points("LL"), rear: null }, "Right Leg": { front: points("RL"), rear: null },
+                });
             }
 
             // One design's own downloads, and its console as the program wrote it.

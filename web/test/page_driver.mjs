@@ -85,6 +85,10 @@ export async function downloadAll(page, fflate) {
 //   consoleOf(path)          the console of a design's row, opened
 //   downloadAll()            { name, files: { path: bytes } } of "Download all (.zip)"
 //   download(label)          { name, bytes } of the button with that label
+//   sortCatalogue(name)      presses the catalogue's header `name`; its aria-sort
+//   catalogueColumn(n)       the texts of the catalogue's column n on the page shown
+//   sheetArmor(path)         { open, armor: { location: { front, rear } } } of the
+//                            sheet of a design (found with "Find a design"), then closed
 //   close()
 // Every start of an engine is timed out: a browser that never answers fails the test
 // instead of hanging it.
@@ -204,6 +208,27 @@ const inPage = {
         if (!button) throw new Error(`no button ${label}`);
         button.click();
     },
+    sortCatalogue: (name) => {
+        const th = [...document.querySelectorAll("#catalogue-head th")].find((cell) => cell.querySelector(".name")?.textContent === name);
+        th.querySelector("button").click();
+        return th.getAttribute("aria-sort");
+    },
+    catalogueColumn: (column) =>
+        [...document.querySelectorAll("#catalogue-body tr")].map((tr) => tr.cells[column].textContent),
+    // The armor that the open sheet's picture shows, by location: { front, rear }.
+    sheetArmor: (path) => {
+        const row = [...document.querySelectorAll("#results .result")].find((r) => r.querySelector(".path").textContent === path);
+        [...row.querySelectorAll("button")].find((b) => b.getAttribute("aria-label") === `Sheet of ${path}`).click();
+        const dialog = document.getElementById("sheet");
+        const picture = dialog.querySelector('svg[role="img"]');
+        const armor = {};
+        for (const group of picture.querySelectorAll("g[data-location]"))
+            armor[group.dataset.location] = { front: group.querySelector("text.front")?.textContent ?? null,
+                rear: group.querySelector("text.rear")?.textContent ?? null };
+        const open = dialog.open;
+        dialog.close();
+        return { open, armor };
+    },
     settled: () => {
         const status = document.getElementById("status").textContent;
         return status.startsWith("Converted") || status.startsWith("The conversion stopped");
@@ -228,6 +253,12 @@ function pageDriver({ run, waitFor, setFolderFiles, download, close }) {
         text: (id) => run(inPage.text, id),
         row: (path) => run(inPage.find, path),
         skipped: (path) => run(inPage.skipped, path),
+        sortCatalogue: (name) => run(inPage.sortCatalogue, name),
+        catalogueColumn: (column) => run(inPage.catalogueColumn, column),
+        async sheetArmor(path) {
+            await run(inPage.find, path);
+            return run(inPage.sheetArmor, path);
+        },
         async consoleOf(path) {
             await run(inPage.find, path);
             await run(inPage.openConsole, path);
