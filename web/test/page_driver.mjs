@@ -298,21 +298,35 @@ async function chromiumEngine({ packages, executable }) {
     };
 }
 
-// Files that appear in `directory` once a download is over (Firefox writes NAME.part
-// first, then renames it).
+// The one file that a download leaves in `directory`, once it has kept its name and its
+// size for a few looks: Firefox writes into a file of another name (NAME.part, or a
+// name of its own) and renames it when the download is over.
 async function savedFile(directory, timeout = kStepTimeout) {
     const until = Date.now() + timeout;
+    let last = null; // what the previous look saw: { name, size }
+    let steady = 0; // looks in a row that saw the same
     for (;;) {
         const names = readdirSync(directory);
-        const done = names.filter((name) => !name.endsWith(".part"));
-        if (done.length && names.length === done.length) {
-            const path = join(directory, done[0]);
-            const size = statSync(path).size;
-            await new Promise((wait) => setTimeout(wait, 100));
-            if (statSync(path).size === size) return { name: done[0], bytes: readFileSync(path) };
+        let seen = null;
+        if (names.length === 1 && !names[0].endsWith(".part")) {
+            try {
+                seen = { name: names[0], size: statSync(join(directory, names[0])).size };
+            } catch (error) {
+                if (error.code !== "ENOENT") throw error; // renamed under the look
+            }
+        }
+        steady = seen && last && seen.name === last.name && seen.size === last.size ? steady + 1 : 0;
+        last = seen;
+        if (steady >= 3) {
+            try {
+                return { name: seen.name, bytes: readFileSync(join(directory, seen.name)) };
+            } catch (error) {
+                if (error.code !== "ENOENT") throw error;
+                steady = 0;
+            }
         }
         if (Date.now() > until) throw new Error(`no download in ${directory} after ${timeout / 1000} s`);
-        await new Promise((wait) => setTimeout(wait, 50));
+        await new Promise((wait) => setTimeout(wait, 100));
     }
 }
 
