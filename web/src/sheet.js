@@ -108,7 +108,7 @@ function mainValues(result, summary) {
         ["Jump MP", String(summary.jumpMP)],
         ["Heat sinks", `${summary.heatSinks} ${orNone(summary.heatSinkType)}`],
         ["Armor", `${countText(summary.armorTotal)} points, ${orNone(summary.armorType)}`],
-        ["Cost", `${countText(summary.cost)} C-bills`],
+        ["Cost", countText(summary.cost)],
     ]);
 }
 
