@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <utility>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_search.h"
 #include "platform/paths.h"
@@ -123,11 +123,12 @@ void ReportSearch(const InputList& list) {
 // Each list's word on standard error, then its files, each path built only when its
 // turn comes (by ConvertFile): a batch holds no more than the names.
 void ConvertBatch(const BatchInputs& batch, const RunOptions& options) {
-    std::vector<WrittenOutput> written;
+    WrittenOutputs written;
     for (const InputList& list : batch.lists) {
         ReportSearch(list);
         for (std::size_t file = list.begin; file < list.end; ++file)
-            ConvertFile(list.directory, batch.files[file].name, options, written);
+            ConvertFile(list.directory, batch.files[file].name, options, written,
+                        file + 1 < batch.files.size());
     }
 }
 

@@ -52,9 +52,10 @@ BatchInputs ListInputs(const CommandLine& commandLine);
 // the MTF file beside it. Reports what fails on the console and again on standard
 // error, and returns. Throws std::bad_alloc when memory runs out, after a failure line
 // for an MTF file that it leaves unfinished. `written` holds the outputs that the batch
-// has written so far, which no output may be, and gets this file's.
+// has written so far, which no output may be, and gets this file's where `more` files
+// follow it (the last file's outputs no later file can reach).
 void ConvertFile(const std::string& directory, const std::string& name, const RunOptions& options,
-                 std::vector<WrittenOutput>& written);
+                 WrittenOutputs& written, bool more);
 
 // The path with the last four characters of its file name replaced by `extension`
 // (".MTF" or ".TXT"); the directory part is kept whole.

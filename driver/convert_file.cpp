@@ -8,7 +8,7 @@
 #include "platform/program.h"
 
 void ConvertFile(const std::string& directory, const std::string& name, const RunOptions& options,
-                 std::vector<WrittenOutput>& written) {
+                 WrittenOutputs& written, bool more) {
     const std::string path = directory + name;
     // Made once: the path line shows the name as it is, standard error with what could
     // end its line or move the terminal escaped.
@@ -67,6 +67,6 @@ void ConvertFile(const std::string& directory, const std::string& name, const Ru
                     options,
                     txtName,
                     {input.identity, mtf.identity, &written},
-                    &written,
+                    more ? &written : nullptr,
                     console.shownPath});
 }

@@ -15,7 +15,7 @@ namespace {
 // again.
 void Remember(const OpenedConversion& files, const std::optional<FileIdentity>& identity) {
     if (files.written != nullptr && identity.has_value())
-        files.written->push_back({*identity, files.writtenFor});
+        files.written->try_emplace(*identity, WrittenOutput{*identity, files.writtenFor});
 }
 
 // The TXT file: opened once the design is read, unless it is a file in use or the
@@ -122,8 +122,7 @@ bool PutConsoleLine(ConsoleSink& console, const char* text) {
 void PutErrorLine(std::FILE* errors, const char* shownPath, const char* text, int error,
                   const char* ownReason, const char* quoted) {
     if (ownReason != nullptr && quoted != nullptr) {
-        std::fprintf(errors, "vorlis: \"%s\": %s: %s \"%s\"\n", shownPath, text, ownReason,
-                     quoted);
+        std::fprintf(errors, "vorlis: \"%s\": %s: %s \"%s\"\n", shownPath, text, ownReason, quoted);
         return;
     }
     if (ownReason != nullptr) {

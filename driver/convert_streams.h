@@ -13,16 +13,16 @@
 
 // The open files of one conversion, and the TXT file that it opens itself.
 struct OpenedConversion {
-    FileStream& in;       // the HMP file, binary, at offset 0
+    FileStream& in;         // the HMP file, binary, at offset 0
     std::int64_t inputSize; // measured when it was opened; negative when that failed
-    FileStream& mtf;      // the MTF file, text mode, still empty
-    ConsoleSink& console; // the trace, the echo and the failure lines
+    FileStream& mtf;        // the MTF file, text mode, still empty
+    ConsoleSink& console;   // the trace, the echo and the failure lines
     const RunOptions& options;
     const std::string& txtName; // with options.writeFluff: opened after the design is read
     FilesInUse inUse;           // what the TXT file must not be: the input, the MTF file
     // Where the batch keeps the outputs it wrote, each with `writtenFor` (the input as
     // standard error shows it); null where nothing is kept.
-    std::vector<WrittenOutput>* written = nullptr;
+    WrittenOutputs* written = nullptr;
     const char* writtenFor = "";
 };
 
@@ -31,8 +31,8 @@ struct OpenedConversion {
 // once it is written (a failed write may show only at the close); the console stays
 // open. Each output written whole that is a regular file joins `written`. An input
 // that ends before the size measured at its open has shrunk while it was read: its
-// design is not what the file held, and it fails as a read does. Where memory runs out, std::bad_alloc comes after a failure line for the MTF
-// file when it is left open and unfinished.
+// design is not what the file held, and it fails as a read does. Where memory runs out,
+// std::bad_alloc comes after a failure line for the MTF file when it is left open and unfinished.
 void ConvertStreams(const OpenedConversion& files);
 
 // Writes the failure line `line` on the console, on a line of its own: a line that the

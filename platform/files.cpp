@@ -72,16 +72,13 @@ bool CloseAndCheck(FileStream& out, int& error) {
 bool MayWriteOver(const FileIdentity& found, const FilesInUse& inUse, OutputFile& output) {
     output.isInput = inUse.input == found;
     const ConsoleFiles& console = ConsoleFilesOfRun();
-    if (output.isInput || inUse.mtf == found ||
-        console.unknownFile || console.Holds(found))
+    if (output.isInput || inUse.mtf == found || console.unknownFile || console.Holds(found))
         return false;
     if (inUse.written == nullptr) return true;
-    for (const WrittenOutput& written : *inUse.written)
-        if (written.identity == found) {
-            output.writtenBefore = &written;
-            return false;
-        }
-    return true;
+    const auto written = inUse.written->find(found);
+    if (written == inUse.written->end()) return true;
+    output.writtenBefore = &written->second;
+    return false;
 }
 
 bool ConsoleFiles::Holds(const FileIdentity& identity) const {

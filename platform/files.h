@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // What tells one file from every other: the same for every name that leads to it.
@@ -104,6 +106,16 @@ struct WrittenOutput {
     std::string writtenFor;
 };
 
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& identity) const noexcept {
+        return std::hash<std::uint64_t>{}(identity.file * 0x9E3779B97F4A7C15u ^ identity.volume);
+    }
+};
+
+// The outputs that a batch has written, found by identity in constant time: a batch of
+// 20,000 designs looks each output up among 40,000.
+using WrittenOutputs = std::unordered_map<FileIdentity, WrittenOutput, FileIdentityHash>;
+
 // The files of one conversion that an output must never write over, besides the files
 // that the console (standard output and error) writes to; a file not known here is not
 // compared.
@@ -111,7 +123,7 @@ struct FilesInUse {
     std::optional<FileIdentity> input;
     std::optional<FileIdentity> mtf; // the open MTF file, once the TXT file is opened
     // The outputs that the batch wrote before this conversion: none is written twice.
-    const std::vector<WrittenOutput>* written = nullptr;
+    const WrittenOutputs* written = nullptr;
 };
 
 // The regular files that standard output and error write to (disk files on Windows),
