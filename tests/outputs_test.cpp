@@ -31,7 +31,7 @@ std::ptrdiff_t CountLines(const std::string& text) {
 // temporary file, so "\n" stays one byte).
 TEST(Outputs, ReaderWritesTheTraceToTheStreamGiven) {
     std::FILE* in = test_files::StreamOf(hmp_builder::BuildHmp(Harrier()));
-    std::FILE* trace = std::tmpfile();
+    std::FILE* trace = test_files::TempStream();
     ASSERT_NE(in, nullptr);
     ASSERT_NE(trace, nullptr);
     MechDesign design{};
@@ -88,7 +88,7 @@ Weapons:256
                                 "Center Torso:", "Head:", "Left Leg:", "Right Leg:"})
         expected += EmptySection(heading);
 
-    std::FILE* mtf = std::tmpfile();
+    std::FILE* mtf = test_files::TempStream();
     ASSERT_NE(mtf, nullptr);
     WriteMtf(mtf, design);
     EXPECT_EQ(test_files::ContentOf(mtf), expected);

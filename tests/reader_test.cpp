@@ -30,7 +30,7 @@ struct Decoded {
 Decoded Decode(const std::string& bytes) {
     Decoded result{};
     std::FILE* in = StreamOf(bytes);
-    std::FILE* trace = std::tmpfile();
+    std::FILE* trace = test_files::TempStream();
     ByteReader reader{in};
     ReadDesign(reader, result.design, trace);
     result.endPosition = std::ftell(in);
@@ -319,7 +319,7 @@ TEST(ReadDesign, AFileCutInsideItsWeaponsKeepsTheirCount) {
 TEST(ReadDesign, EveryPrefixOfAnExampleDecodes) {
     const std::string whole = test_files::ReadFile(VORLIS_EXAMPLES_DIR "/WARDEN.HMP");
     ASSERT_GT(whole.size(), 600u);
-    std::FILE* sink = std::tmpfile();
+    std::FILE* sink = test_files::TempStream();
     for (std::size_t size = 0; size <= whole.size(); ++size) {
         SCOPED_TRACE(size);
         MechDesign design{};

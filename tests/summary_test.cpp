@@ -25,12 +25,12 @@ using test_files::StreamOf;
 std::string SummaryOf(const std::string& bytes) {
     const auto design = std::make_unique<MechDesign>();
     std::FILE* in = StreamOf(bytes);
-    std::FILE* trace = std::tmpfile();
+    std::FILE* trace = test_files::TempStream();
     ByteReader reader{in};
     ReadDesign(reader, *design, trace);
     std::fclose(trace);
     std::fclose(in);
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = test_files::TempStream();
     WriteSummaryJson(out, *design);
     std::string json = ContentOf(out);
     std::fclose(out);
@@ -38,7 +38,7 @@ std::string SummaryOf(const std::string& bytes) {
 }
 
 std::string JsonStringOf(const char* text) {
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = test_files::TempStream();
     PutJsonString(out, text);
     std::string json = ContentOf(out);
     std::fclose(out);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/paths.h"
@@ -51,8 +52,16 @@ std::string ReadFile(const std::filesystem::path& file) {
     return bytes.str();
 }
 
+// Under Wine, tmpfile fails now and then while other test programs make theirs: the
+// name that it picks is taken. Another try picks another name.
+std::FILE* TempStream() {
+    for (int attempt = 0; attempt < 100; ++attempt)
+        if (std::FILE* stream = std::tmpfile()) return stream;
+    throw std::runtime_error("no temporary stream could be made");
+}
+
 std::FILE* StreamOf(const std::string& bytes) {
-    std::FILE* stream = std::tmpfile();
+    std::FILE* stream = TempStream();
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::rewind(stream);
     return stream;

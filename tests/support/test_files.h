@@ -24,6 +24,10 @@ struct TempDir {
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& file); // empty when missing
 
+// An empty temporary binary stream, removed when closed (std::tmpfile, tried again
+// where it fails). Throws when none can be made.
+std::FILE* TempStream();
+
 // A temporary binary stream (removed when closed) holding `bytes`, at offset 0.
 std::FILE* StreamOf(const std::string& bytes);
 
