@@ -4,13 +4,14 @@
 // same designs, run over the same folders as a user would run them.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { appendFileSync, cpSync, mkdirSync, readdirSync, readFileSync, rmSync, unlinkSync, writeFileSync } from "node:fs";
-import { join, relative } from "node:path";
+import { appendFileSync, cpSync, mkdirSync, readFileSync, rmSync, unlinkSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import { parseCsv } from "./csv.mjs";
+import { filesBelow, foldersWithDesigns, makeDesigns, referenceRun } from "./reference_runs.mjs";
 import { convertChosen, convertInPage, downloadAll, downloadBytes, launchChromium, npmPackages, runEnd } from "./page_driver.mjs";
 import { startServer } from "./static_server.mjs";
 
@@ -23,55 +24,6 @@ const kGenerated = 200;
 const work = options.work;
 
 // --- The designs and what the command-line programs make of them ------------------
-
-// Every file below `root`, by its path relative to `base`, with "/" between folders.
-function filesBelow(root, base = root) {
-    const files = [];
-    for (const entry of readdirSync(root, { withFileTypes: true })) {
-        const path = join(root, entry.name);
-        if (entry.isDirectory()) files.push(...filesBelow(path, base));
-        else files.push(relative(base, path).split("\\").join("/"));
-    }
-    return files.sort();
-}
-
-function foldersWithDesigns(files) {
-    return [...new Set(files.filter((file) => /\.hmp$/i.test(file)).map((file) => file.slice(0, file.lastIndexOf("/"))))];
-}
-
-// designs/examples (the three bundled ones), designs/generated/... and designs/odd.
-function makeDesigns() {
-    const root = join(work, "input");
-    rmSync(work, { recursive: true, force: true });
-    mkdirSync(join(root, "designs", "examples"), { recursive: true });
-    for (const name of ["WARDEN.HMP", "KESTREL.HMP", "BULWARK.HMP"])
-        cpSync(join(options.examples, name), join(root, "designs", "examples", name));
-    execFileSync(options["designs-maker"], [join(root, "designs"), String(kGenerated)]);
-    return root;
-}
-
-function runWindowsProgram(args, cwd) {
-    return execFileSync("sh", [options["wine-runner"], options.wine, options.wineserver, options["wine-prefix"],
-        options["vorlis-exe"], ...args], { cwd, stdio: ["ignore", "pipe", "inherit"] });
-}
-
-// A copy of the designs, converted folder by folder by the native or the Windows
-// program: { outputs: Map(path -> bytes), consoles: Map(folder -> bytes) }.
-function referenceRun(input, name, { fluff, windows }) {
-    const root = join(work, name);
-    cpSync(input, root, { recursive: true });
-    const before = new Set(filesBelow(root));
-    const consoles = new Map();
-    for (const folder of foldersWithDesigns([...before])) {
-        const fileSpec = windows ? `${folder.split("/").join("\\")}\\*.HMP` : `${folder}/*.HMP`;
-        const args = fluff ? ["/t", fileSpec] : [fileSpec];
-        consoles.set(folder, windows ? runWindowsProgram(args, root)
-            : execFileSync(options.vorlis, args, { cwd: root, stdio: ["ignore", "pipe", "inherit"] }));
-    }
-    const outputs = new Map();
-    for (const file of filesBelow(root)) if (!before.has(file)) outputs.set(file, readFileSync(join(root, file)));
-    return { outputs, consoles };
-}
 
 // Whether the program built from this source warns on standard error of a design that
 // ends before its last field: where it does not yet, the tests of its warnings skip.
@@ -132,12 +84,12 @@ let outside; // a server that the page must never reach
 const targets = {};
 
 before(async () => {
-    input = makeDesigns();
+    input = makeDesigns(options, kGenerated);
     designPaths = filesBelow(input);
     warns = programWarnsOnce();
     for (const fluff of [false, true]) {
-        references[`lf${fluff}`] = referenceRun(input, `native-${fluff ? "t" : "plain"}`, { fluff, windows: false });
-        references[`crlf${fluff}`] = referenceRun(input, `windows-${fluff ? "t" : "plain"}`, { fluff, windows: true });
+        references[`lf${fluff}`] = referenceRun(options, input, `native-${fluff ? "t" : "plain"}`, { fluff, windows: false });
+        references[`crlf${fluff}`] = referenceRun(options, input, `windows-${fluff ? "t" : "plain"}`, { fluff, windows: true });
     }
     const policy = readFileSync(join(options.page, "csp.txt"), "utf8").trim();
     server = await startServer(options.page, { "Content-Security-Policy": policy });
