@@ -122,13 +122,15 @@ void ReportSearch(const InputList& list) {
 
 // Each list's word on standard error, then its files, each path built only when its
 // turn comes (by ConvertFile): a batch holds no more than the names.
+// The outputs are kept in a table made for all that the files before the last can
+// write: an MTF file each, and a TXT file with "/t".
 void ConvertBatch(const BatchInputs& batch, const RunOptions& options) {
-    WrittenOutputs written;
+    const std::size_t kept = batch.files.empty() ? 0 : batch.files.size() - 1;
+    WrittenOutputs written(options.writeFluff ? 2 * kept : kept);
     for (const InputList& list : batch.lists) {
         ReportSearch(list);
         for (std::size_t file = list.begin; file < list.end; ++file)
-            ConvertFile(list.directory, batch.files[file].name, options, written,
-                        file + 1 < batch.files.size());
+            ConvertFile(batch, list, file, options, written);
     }
 }
 

@@ -47,15 +47,18 @@ struct BatchInputs {
 };
 BatchInputs ListInputs(const CommandLine& commandLine);
 
-// Converts the file `name` that the search listed in `directory` (a directory part,
-// which the path begins with): the path line, the trace, the fluff text with "/t", and
-// the MTF file beside it. Reports what fails on the console and again on standard
-// error, and returns. Throws std::bad_alloc when memory runs out, after a failure line
-// for an MTF file that it leaves unfinished. `written` holds the outputs that the batch
-// has written so far, which no output may be, and gets this file's where `more` files
-// follow it (the last file's outputs no later file can reach).
-void ConvertFile(const std::string& directory, const std::string& name, const RunOptions& options,
-                 WrittenOutputs& written, bool more);
+// Converts the batch's file numbered `number`, which the search of `list` found: the
+// path line, the trace, the fluff text with "/t", and the MTF file beside it. Reports
+// what fails on the console and again on standard error, and returns. Throws
+// std::bad_alloc when memory runs out, after a failure line for an MTF file that it
+// leaves unfinished. `written` holds the outputs that the batch has written so far,
+// which no output may be, and gets this file's where more files follow it (the last
+// file's outputs no later file can reach).
+void ConvertFile(const BatchInputs& batch, const InputList& list, std::size_t number,
+                 const RunOptions& options, WrittenOutputs& written);
+
+// The path of the batch's file numbered `number`, as standard error shows it.
+std::string ShownInput(const BatchInputs& batch, std::size_t number);
 
 // The path with the last four characters of its file name replaced by `extension`
 // (".MTF" or ".TXT"); the directory part is kept whole.

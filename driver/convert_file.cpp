@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -7,9 +8,17 @@
 #include "platform/paths.h"
 #include "platform/program.h"
 
-void ConvertFile(const std::string& directory, const std::string& name, const RunOptions& options,
-                 WrittenOutputs& written, bool more) {
-    const std::string path = directory + name;
+std::string ShownInput(const BatchInputs& batch, std::size_t number) {
+    for (const InputList& list : batch.lists)
+        if (number >= list.begin && number < list.end)
+            return ErrorForm(list.directory + batch.files[number].name);
+    return ErrorForm(batch.files[number].name); // every file is in a list
+}
+
+void ConvertFile(const BatchInputs& batch, const InputList& list, std::size_t number,
+                 const RunOptions& options, WrittenOutputs& written) {
+    const std::string& name = batch.files[number].name;
+    const std::string path = list.directory + name;
     // Made once: the path line shows the name as it is, standard error with what could
     // end its line or move the terminal escaped.
     const std::string shownPath = DisplayForm(path);
@@ -57,7 +66,7 @@ void ConvertFile(const std::string& directory, const std::string& name, const Ru
         if (mtf.isInput)
             PutFailureLine(console, OutputIsInput, mtf.error, console.shownMtf);
         else
-            PutOpenFailure(console, OutputOpenFail, mtf, console.shownMtf);
+            PutOpenFailure(console, OutputOpenFail, mtf, console.shownMtf, &batch);
         return;
     }
     ConvertStreams({input.stream,
@@ -67,6 +76,8 @@ void ConvertFile(const std::string& directory, const std::string& name, const Ru
                     options,
                     txtName,
                     {input.identity, mtf.identity, &written},
-                    more ? &written : nullptr,
-                    console.shownPath});
+                    number + 1 < batch.files.size() ? &written : nullptr,
+                    // a batch holds far fewer names than 2^32: each takes memory
+                    static_cast<std::uint32_t>(number),
+                    &batch});
 }

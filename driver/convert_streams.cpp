@@ -15,7 +15,7 @@ namespace {
 // again.
 void Remember(const OpenedConversion& files, const std::optional<FileIdentity>& identity) {
     if (files.written != nullptr && identity.has_value())
-        files.written->try_emplace(*identity, WrittenOutput{*identity, files.writtenFor});
+        files.written->Add(*identity, files.inputNumber);
 }
 
 // The TXT file: opened once the design is read, unless it is a file in use or the
@@ -25,7 +25,7 @@ void ConvertFluffText(ByteReader& in, const OpenedConversion& files) {
     PassFluffHeader(in);
     OutputFile txt = OpenOutput(files.txtName, files.inUse);
     if (!txt.stream.IsOpen()) {
-        PutOpenFailure(files.console, TextOpenFail, txt, files.console.shownTxt);
+        PutOpenFailure(files.console, TextOpenFail, txt, files.console.shownTxt, files.batch);
         return;
     }
     int txtError = WriteFluffText(in, files.inputSize, txt.stream.get(), files.console);
@@ -146,10 +146,10 @@ void PutFailureLine(ConsoleSink& console, FailureLine line, int error, const cha
 }
 
 void PutOpenFailure(ConsoleSink& console, FailureLine line, const OutputFile& output,
-                    const char* shownFile) {
-    if (output.writtenBefore != nullptr)
+                    const char* shownFile, const BatchInputs* batch) {
+    if (output.writtenFor.has_value() && batch != nullptr)
         PutFailureLine(console, line, 0, shownFile, "written already for",
-                       output.writtenBefore->writtenFor.c_str());
+                       ShownInput(*batch, *output.writtenFor).c_str());
     else
         PutFailureLine(console, line, output.error, shownFile);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/batch.h"
 #include "driver/run_options.h"
 #include "platform/files.h"
 #include "tables/failure_lines.h"
@@ -20,10 +21,11 @@ struct OpenedConversion {
     const RunOptions& options;
     const std::string& txtName; // with options.writeFluff: opened after the design is read
     FilesInUse inUse;           // what the TXT file must not be: the input, the MTF file
-    // Where the batch keeps the outputs it wrote, each with `writtenFor` (the input as
-    // standard error shows it); null where nothing is kept.
+    // Where the batch keeps the outputs it wrote, each with the number of its input
+    // among the batch's files (this one's is `inputNumber`); null where nothing is kept.
     WrittenOutputs* written = nullptr;
-    const char* writtenFor = "";
+    std::uint32_t inputNumber = 0;
+    const BatchInputs* batch = nullptr; // names the inputs that the numbers stand for
 };
 
 // The trace on the console, the fluff text with "/t", then the MTF file, and last the
@@ -49,6 +51,7 @@ void PutFailureLine(ConsoleSink& console, FailureLine line, int error, const cha
                     const char* ownReason = nullptr, const char* quoted = nullptr);
 
 // The failure line `line` for an output that OpenOutput refused or could not open: its
-// system reason, or that the batch has written it already (for the input it names).
+// system reason, or that the batch has written it already (for the input of `batch`
+// that it names).
 void PutOpenFailure(ConsoleSink& console, FailureLine line, const OutputFile& output,
-                    const char* shownFile);
+                    const char* shownFile, const BatchInputs* batch);

@@ -75,10 +75,58 @@ bool MayWriteOver(const FileIdentity& found, const FilesInUse& inUse, OutputFile
     if (output.isInput || inUse.mtf == found || console.unknownFile || console.Holds(found))
         return false;
     if (inUse.written == nullptr) return true;
-    const auto written = inUse.written->find(found);
-    if (written == inUse.written->end()) return true;
-    output.writtenBefore = &written->second;
-    return false;
+    output.writtenFor = inUse.written->WrittenFor(found);
+    return !output.writtenFor.has_value();
+}
+
+// At most three slots in four are taken, so that a search meets an empty one soon.
+WrittenOutputs::WrittenOutputs(std::size_t expected) : slots_(expected + expected / 3 + 1) {}
+
+void WrittenOutputs::Add(const FileIdentity& identity, std::uint32_t writtenFor) {
+    std::uint32_t volume = VolumeNumber(identity.volume);
+    if (volume == 0) {
+        volumes_.push_back(identity.volume);
+        volume = static_cast<std::uint32_t>(volumes_.size());
+    }
+    if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
+    Slot& slot = slots_[SlotOf(identity.file, volume)];
+    if (slot.volume != 0) return; // kept already: the first input keeps it
+    slot = {identity.file, volume, writtenFor};
+    ++count_;
+}
+
+std::optional<std::uint32_t> WrittenOutputs::WrittenFor(const FileIdentity& identity) const {
+    const std::uint32_t volume = VolumeNumber(identity.volume);
+    if (volume == 0) return std::nullopt;
+    const Slot& slot = slots_[SlotOf(identity.file, volume)];
+    if (slot.volume == 0) return std::nullopt;
+    return slot.writtenFor;
+}
+
+// Open addressing: the slot that the identity's hash names, else the next ones in turn.
+// File numbers of one folder often follow each other; the multiplication and the fold
+// spread them over the table.
+std::size_t WrittenOutputs::SlotOf(std::uint64_t file, std::uint32_t volume) const {
+    std::uint64_t hash = (file ^ (std::uint64_t{volume} << 56)) * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 29;
+    std::size_t slot = static_cast<std::size_t>(hash % slots_.size());
+    while (slots_[slot].volume != 0 &&
+           (slots_[slot].file != file || slots_[slot].volume != volume))
+        slot = slot + 1 == slots_.size() ? 0 : slot + 1;
+    return slot;
+}
+
+std::uint32_t WrittenOutputs::VolumeNumber(std::uint64_t volume) const {
+    for (std::size_t i = 0; i < volumes_.size(); ++i)
+        if (volumes_[i] == volume) return static_cast<std::uint32_t>(i + 1);
+    return 0;
+}
+
+void WrittenOutputs::Grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& slot : old)
+        if (slot.volume != 0) slots_[SlotOf(slot.file, slot.volume)] = slot;
 }
 
 bool ConsoleFiles::Holds(const FileIdentity& identity) const {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // What tells one file from every other: the same for every name that leads to it.
@@ -99,22 +98,33 @@ struct InputFile {
 // whose identity cannot be told is refused too: its outputs could not be told from it.
 InputFile OpenInput(const std::string& path);
 
-// An output that the batch has written, and the input it was written for as standard
-// error shows it (platform/paths.h, ErrorForm).
-struct WrittenOutput {
-    FileIdentity identity;
-    std::string writtenFor;
-};
+// The outputs that a batch has written, each kept with a number that tells which input
+// it was written for, found by identity in constant time. An output takes 16 bytes of
+// one table, made at the start for the outputs that the batch may write and larger
+// only if more come: a batch of 20,000 designs keeps its 40,000 outputs in 850 KiB,
+// where a node and a name each took more than 80 bytes.
+class WrittenOutputs {
+public:
+    explicit WrittenOutputs(std::size_t expected = 0);
+    void Add(const FileIdentity& identity, std::uint32_t writtenFor);
+    // The number that `identity` was added with, if it was.
+    std::optional<std::uint32_t> WrittenFor(const FileIdentity& identity) const;
 
-struct FileIdentityHash {
-    std::size_t operator()(const FileIdentity& identity) const noexcept {
-        return std::hash<std::uint64_t>{}(identity.file * 0x9E3779B97F4A7C15u ^ identity.volume);
-    }
-};
+private:
+    struct Slot {
+        std::uint64_t file = 0;
+        std::uint32_t volume = 0; // 1 + its place among volumes_; 0 in an empty slot
+        std::uint32_t writtenFor = 0;
+    };
+    // The slot that holds `file` of `volume`, or the empty one where it would go.
+    std::size_t SlotOf(std::uint64_t file, std::uint32_t volume) const;
+    std::uint32_t VolumeNumber(std::uint64_t volume) const; // 0 for a volume not met
+    void Grow();
 
-// The outputs that a batch has written, found by identity in constant time: a batch of
-// 20,000 designs looks each output up among 40,000.
-using WrittenOutputs = std::unordered_map<FileIdentity, WrittenOutput, FileIdentityHash>;
+    std::vector<std::uint64_t> volumes_; // the volumes met, nearly always one
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
 
 // The files of one conversion that an output must never write over, besides the files
 // that the console (standard output and error) writes to; a file not known here is not
@@ -155,9 +165,9 @@ struct OutputFile {
     // the design.
     bool isInput = false;
     std::optional<FileIdentity> identity; // once open, if it is a regular file
-    // The output of an earlier conversion that the name reaches: refused, never
-    // written twice.
-    const WrittenOutput* writtenBefore = nullptr;
+    // The name reaches an output of an earlier conversion, written for the input of
+    // this number (WrittenOutputs): refused, never written twice.
+    std::optional<std::uint32_t> writtenFor;
     // Why the open or the look failed: errno, or GetLastError on Windows; 0 when the
     // refusal has no reason of the system's (the input, the MTF file, the console's
     // file, a device on Windows).
