@@ -3,7 +3,8 @@
 //   vorlis /t D00000.HMP D00001.HMP ... > /dev/null  (expanded: as a shell hands it over)
 // run in the directory, and runs the I/O floor (io_floor) over it, alternately, and prints
 // the median wall time of each, their ratios, the time per file and the peak resident
-// memory of each (as /usr/bin/time reports it).
+// memory of each (as /usr/bin/time reports it). The floor runs in both of its forms: with
+// each output written in place, and replaced whole as vorlis replaces it.
 //
 //   batch_bench VORLIS IO_FLOOR WORK_DIRECTORY [RUNS [N ...]]
 //
@@ -122,20 +123,25 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The three programs that each batch size is measured with.
-enum Form { kQuoted, kExpanded, kFloor, kForms };
-const char* const kFormNames[kForms] = {"quoted", "expanded", "floor"};
+// The four programs that each batch size is measured with: vorlis in its two forms,
+// and the floor writing in place and replacing whole.
+enum Form { kQuoted, kExpanded, kFloor, kReplacingFloor, kForms };
+const char* const kFormNames[kForms] = {"quoted", "expanded", "floor", "replacing floor"};
 
-// The six orders in which the three programs can run in a size's directory. Over a
-// multiple of six rounds each program runs first after the change of directory, second
-// and third equally often, and right after each of the others equally often, so that
-// no program pays more often than another for what the one before it left behind.
-constexpr Form kOrders[6][kForms] = {
-    {kQuoted, kExpanded, kFloor}, {kExpanded, kFloor, kQuoted}, {kFloor, kQuoted, kExpanded},
-    {kQuoted, kFloor, kExpanded}, {kFloor, kExpanded, kQuoted}, {kExpanded, kQuoted, kFloor},
+// Four orders of the four programs in a size's directory, a balanced Latin square: over
+// a multiple of four rounds each program runs first after the change of directory,
+// second, third and fourth equally often, and right after each of the others equally
+// often, so that no program pays more often than another for what the one before it
+// left behind.
+constexpr int kOrderCount = 4;
+constexpr Form kOrders[kOrderCount][kForms] = {
+    {kQuoted, kExpanded, kReplacingFloor, kFloor},
+    {kExpanded, kFloor, kQuoted, kReplacingFloor},
+    {kFloor, kReplacingFloor, kExpanded, kQuoted},
+    {kReplacingFloor, kQuoted, kFloor, kExpanded},
 };
 
-// One batch size: its directory, the three commands, and what their runs measured.
+// One batch size: its directory, the four commands, and what their runs measured.
 struct Batch {
     int files;
     fs::path directory; // where the programs run
@@ -173,6 +179,7 @@ Batch Prepare(const std::string& vorlis, const std::string& floor, const fs::pat
     batch.args[kQuoted] = {vorlis, "/t", "*.HMP"};
     batch.args[kExpanded] = ExpandedArgs(vorlis, directory);
     batch.args[kFloor] = {floor, ".", sizes.string()};
+    batch.args[kReplacingFloor] = {floor, ".", sizes.string(), "--replace"};
     RunProgram(batch.args[kQuoted], directory, console);
     WriteFloorSizes(directory, console, sizes);
     RunProgram(batch.args[kExpanded], directory, expandedConsole);
@@ -182,6 +189,7 @@ Batch Prepare(const std::string& vorlis, const std::string& floor, const fs::pat
         std::exit(1);
     }
     RunProgram(batch.args[kFloor], directory, "/dev/null");
+    RunProgram(batch.args[kReplacingFloor], directory, "/dev/null");
     return batch;
 }
 
@@ -225,12 +233,13 @@ void PrintTargets(const std::vector<Result>& results) {
     const Result* tenThousand = Find(results, 10000);
     const Result* twentyThousand = Find(results, 20000);
     std::printf("\nTargets:\n");
-    for (const Result* r : {thousand, tenThousand}) {
-        if (r == nullptr) continue;
-        const double ratio = r->seconds[kQuoted] / r->seconds[kFloor];
-        std::printf("  quoted / floor at %d files: %.2f (at most 1.10): %s\n", r->files, ratio,
-                    Verdict(ratio <= 1.10));
-    }
+    for (Form floor : {kFloor, kReplacingFloor})
+        for (const Result* r : {thousand, tenThousand}) {
+            if (r == nullptr) continue;
+            const double ratio = r->seconds[kQuoted] / r->seconds[floor];
+            std::printf("  quoted / %s at %d files: %.2f (at most 1.10): %s\n", kFormNames[floor],
+                        r->files, ratio, Verdict(ratio <= 1.10));
+        }
     for (const Result* r : {tenThousand, twentyThousand}) {
         if (r == nullptr) continue;
         const double ratio = r->seconds[kExpanded] / r->seconds[kQuoted];
@@ -271,8 +280,9 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
 
     std::printf("vorlis /t \"*.HMP\" (quoted), vorlis /t *.HMP as a shell expands it "
-                "(expanded) and the I/O floor, all in the designs' directory > /dev/null, median "
-                "of %d runs each after a warm-up\n",
+                "(expanded) and the I/O floor writing in place (floor) and replacing whole "
+                "(replacing floor), all in the designs' directory > /dev/null, median of %d runs "
+                "each after a warm-up\n",
                 runs);
     PrintLoad();
     std::fflush(stdout);
@@ -280,33 +290,37 @@ int main(int argc, char** argv) {
     for (int files : counts)
         batches.push_back(Prepare(fs::absolute(argv[1]), fs::absolute(argv[2]), work, files));
     // Round by round, every size and form in turn, so that a change in the machine's
-    // load falls on all of them alike, each round in the next of the six orders.
+    // load falls on all of them alike, each round in the next of the four orders.
     for (int round = 0; round < runs; ++round) {
         for (Batch& batch : batches)
-            for (int form : kOrders[round % 6])
+            for (int form : kOrders[round % kOrderCount])
                 batch.runs[form].push_back(
                     RunProgram(batch.args[form], batch.directory, "/dev/null"));
     }
     PrintLoad();
-    std::printf("\n%6s %9s %9s %9s %6s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "files", "quoted",
-                "expanded", "floor", "q/fl", "ex/q", "q us/f", "ex us/f", "q cpu", "ex cpu",
-                "fl cpu", "q KiB", "ex KiB", "fl KiB");
+    std::printf("\n%6s %9s %9s %9s %9s %6s %6s %6s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n",
+                "files", "quoted", "expanded", "floor", "rfloor", "q/fl", "q/rfl", "ex/q",
+                "q us/f", "ex us/f", "q cpu", "ex cpu", "fl cpu", "rfl cpu", "q KiB", "ex KiB",
+                "fl KiB");
     std::vector<Result> results;
     for (const Batch& batch : batches) {
         const Result r = Summarize(batch);
-        std::printf("%6d %9.1f %9.1f %9.1f %6.2f %6.2f %8.1f %8.1f %8.1f %8.1f %8.1f %8ld %8ld "
-                    "%8ld\n",
+        std::printf("%6d %9.1f %9.1f %9.1f %9.1f %6.2f %6.2f %6.2f %8.1f %8.1f %8.1f %8.1f "
+                    "%8.1f %8.1f %8ld %8ld %8ld\n",
                     r.files, 1e3 * r.seconds[kQuoted], 1e3 * r.seconds[kExpanded],
-                    1e3 * r.seconds[kFloor], r.seconds[kQuoted] / r.seconds[kFloor],
+                    1e3 * r.seconds[kFloor], 1e3 * r.seconds[kReplacingFloor],
+                    r.seconds[kQuoted] / r.seconds[kFloor],
+                    r.seconds[kQuoted] / r.seconds[kReplacingFloor],
                     r.seconds[kExpanded] / r.seconds[kQuoted], 1e6 * PerFile(r, kQuoted),
                     1e6 * PerFile(r, kExpanded), 1e3 * r.cpuSeconds[kQuoted],
-                    1e3 * r.cpuSeconds[kExpanded], 1e3 * r.cpuSeconds[kFloor], r.peakKiB[kQuoted],
-                    r.peakKiB[kExpanded], r.peakKiB[kFloor]);
+                    1e3 * r.cpuSeconds[kExpanded], 1e3 * r.cpuSeconds[kFloor],
+                    1e3 * r.cpuSeconds[kReplacingFloor], r.peakKiB[kQuoted], r.peakKiB[kExpanded],
+                    r.peakKiB[kFloor]);
         results.push_back(r);
     }
-    std::printf("\n(quoted, expanded, floor: median wall time in ms; q/fl and ex/q: ratios of "
-                "them; us/f: wall time per file; cpu: median user and system time in ms; KiB: "
-                "peak resident memory)\n");
+    std::printf("\n(quoted, expanded, floor, rfloor (the replacing floor): median wall time in "
+                "ms; q/fl, q/rfl and ex/q: ratios of them; us/f: wall time per file; cpu: median "
+                "user and system time in ms; KiB: peak resident memory)\n");
     PrintTargets(results);
     return 0;
 }

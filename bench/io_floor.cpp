@@ -3,7 +3,12 @@
 // each as many bytes as the converter did, and write as many console bytes as the
 // converter printed for it. It decodes nothing.
 //
-//   io_floor DIRECTORY SIZES
+//   io_floor DIRECTORY SIZES [--replace]
+//
+// With --replace each output is replaced whole, as the converter replaces it: written
+// into a new file beside its name (".NAME.new", created exclusively) and renamed over
+// the name once closed. Without it each output is written in place, emptied by its
+// open as fopen's "w" empties it. (The renaming over an existing name is POSIX's.)
 //
 // SIZES holds one line per input, in the order of the names: the name, then the
 // bytes of its MTF file, of its TXT file and of its console output, learnt from a
@@ -70,6 +75,16 @@ bool CreateWith(const std::string& path, long count) {
     return std::fclose(out) == 0;
 }
 
+bool ReplaceWith(const std::string& path, long count) {
+    const std::size_t nameStart = path.rfind('/') + 1; // 0 without a folder
+    std::string fresh = path.substr(0, nameStart);
+    fresh.append(".").append(path, nameStart).append(".new");
+    std::FILE* out = std::fopen(fresh.c_str(), "wx");
+    if (out == nullptr) return false;
+    WriteBytes(out, count);
+    return std::fclose(out) == 0 && std::rename(fresh.c_str(), path.c_str()) == 0;
+}
+
 bool ReadWhole(const std::string& path, std::vector<char>& buffer) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) return false;
@@ -82,10 +97,12 @@ bool ReadWhole(const std::string& path, std::vector<char>& buffer) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: io_floor DIRECTORY SIZES\n");
+    const bool replace = argc == 4 && std::string(argv[3]) == "--replace";
+    if (argc != 3 && !replace) {
+        std::fprintf(stderr, "usage: io_floor DIRECTORY SIZES [--replace]\n");
         return 2;
     }
+    bool (*const write)(const std::string&, long) = replace ? ReplaceWith : CreateWith;
     std::fill(std::begin(g_filler), std::end(g_filler), 'x');
     const std::filesystem::path directory = argv[1];
     const std::vector<Sizes> sizes = ReadSizes(argv[2]);
@@ -103,8 +120,8 @@ int main(int argc, char** argv) {
         }
         const std::string path = (directory / names[i]).string();
         const std::string stem = path.substr(0, path.size() - 4);
-        if (!ReadWhole(path, input) || !CreateWith(stem + ".MTF", sizes[i].mtf) ||
-            !CreateWith(stem + ".TXT", sizes[i].txt)) {
+        if (!ReadWhole(path, input) || !write(stem + ".MTF", sizes[i].mtf) ||
+            !write(stem + ".TXT", sizes[i].txt)) {
             std::fprintf(stderr, "io_floor: cannot convert %s\n", path.c_str());
             return 1;
         }

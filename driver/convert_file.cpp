@@ -77,7 +77,7 @@ void ConvertFile(const BatchInputs& batch, const InputList& list, std::size_t nu
                     txtName,
                     {input.identity, mtf.identity, &written},
                     number + 1 < batch.files.size() ? &written : nullptr,
-                    // a batch holds far fewer names than 2^32: each takes memory
+                    // a batch holds far fewer names than 2^32 - 1: each takes memory
                     static_cast<std::uint32_t>(number),
                     &batch});
 }

@@ -79,54 +79,65 @@ bool MayWriteOver(const FileIdentity& found, const FilesInUse& inUse, OutputFile
     return !output.writtenFor.has_value();
 }
 
+namespace {
+
+// Open addressing: the slot that the file number's hash names, else the next ones in
+// turn, up to the file's own slot or an empty one. The numbers of one folder's files
+// often follow each other; the multiplication and the fold spread them over the table.
+template <typename Slots> auto& SlotOf(Slots& slots, std::uint64_t file) {
+    std::uint64_t hash = file * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 29;
+    std::size_t slot = static_cast<std::size_t>(hash % slots.size());
+    const auto low = static_cast<std::uint32_t>(file);
+    const auto high = static_cast<std::uint32_t>(file >> 32);
+    while (slots[slot].entry != 0 && (slots[slot].fileLow != low || slots[slot].fileHigh != high))
+        slot = slot + 1 == slots.size() ? 0 : slot + 1;
+    return slots[slot];
+}
+
 // At most three slots in four are taken, so that a search meets an empty one soon.
-WrittenOutputs::WrittenOutputs(std::size_t expected) : slots_(expected + expected / 3 + 1) {}
+std::size_t SlotsFor(std::size_t outputs) { return outputs + outputs / 3 + 1; }
+
+} // namespace
 
 void WrittenOutputs::Add(const FileIdentity& identity, std::uint32_t writtenFor) {
-    std::uint32_t volume = VolumeNumber(identity.volume);
-    if (volume == 0) {
-        volumes_.push_back(identity.volume);
-        volume = static_cast<std::uint32_t>(volumes_.size());
+    Volume* volume = Find(identity.volume);
+    if (volume == nullptr) {
+        // The first volume gets the table made for the whole batch; another is rare.
+        volume = &volumes_.emplace_back();
+        volume->volume = identity.volume;
+        volume->slots.resize(SlotsFor(volumes_.size() == 1 ? expected_ : 0));
     }
-    if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
-    Slot& slot = slots_[SlotOf(identity.file, volume)];
-    if (slot.volume != 0) return; // kept already: the first input keeps it
-    slot = {identity.file, volume, writtenFor};
-    ++count_;
+    if (4 * (volume->count + 1) > 3 * volume->slots.size()) {
+        std::vector<Slot> old(SlotsFor(2 * volume->slots.size()));
+        old.swap(volume->slots);
+        for (const Slot& slot : old)
+            if (slot.entry != 0)
+                SlotOf(volume->slots, slot.fileLow | std::uint64_t{slot.fileHigh} << 32) = slot;
+    }
+    Slot& slot = SlotOf(volume->slots, identity.file);
+    if (slot.entry != 0) return; // kept already: the first input keeps it
+    slot = {static_cast<std::uint32_t>(identity.file), static_cast<std::uint32_t>(identity.file >> 32),
+            writtenFor + 1};
+    ++volume->count;
 }
 
 std::optional<std::uint32_t> WrittenOutputs::WrittenFor(const FileIdentity& identity) const {
-    const std::uint32_t volume = VolumeNumber(identity.volume);
-    if (volume == 0) return std::nullopt;
-    const Slot& slot = slots_[SlotOf(identity.file, volume)];
-    if (slot.volume == 0) return std::nullopt;
-    return slot.writtenFor;
+    const Volume* volume = Find(identity.volume);
+    if (volume == nullptr) return std::nullopt;
+    const Slot& slot = SlotOf(volume->slots, identity.file);
+    if (slot.entry == 0) return std::nullopt;
+    return slot.entry - 1;
 }
 
-// Open addressing: the slot that the identity's hash names, else the next ones in turn.
-// File numbers of one folder often follow each other; the multiplication and the fold
-// spread them over the table.
-std::size_t WrittenOutputs::SlotOf(std::uint64_t file, std::uint32_t volume) const {
-    std::uint64_t hash = (file ^ (std::uint64_t{volume} << 56)) * 0x9E3779B97F4A7C15u;
-    hash ^= hash >> 29;
-    std::size_t slot = static_cast<std::size_t>(hash % slots_.size());
-    while (slots_[slot].volume != 0 &&
-           (slots_[slot].file != file || slots_[slot].volume != volume))
-        slot = slot + 1 == slots_.size() ? 0 : slot + 1;
-    return slot;
+const WrittenOutputs::Volume* WrittenOutputs::Find(std::uint64_t volume) const {
+    for (const Volume& kept : volumes_)
+        if (kept.volume == volume) return &kept;
+    return nullptr;
 }
 
-std::uint32_t WrittenOutputs::VolumeNumber(std::uint64_t volume) const {
-    for (std::size_t i = 0; i < volumes_.size(); ++i)
-        if (volumes_[i] == volume) return static_cast<std::uint32_t>(i + 1);
-    return 0;
-}
-
-void WrittenOutputs::Grow() {
-    std::vector<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    for (const Slot& slot : old)
-        if (slot.volume != 0) slots_[SlotOf(slot.file, slot.volume)] = slot;
+WrittenOutputs::Volume* WrittenOutputs::Find(std::uint64_t volume) {
+    return const_cast<Volume*>(std::as_const(*this).Find(volume));
 }
 
 bool ConsoleFiles::Holds(const FileIdentity& identity) const {

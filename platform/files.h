@@ -99,31 +99,36 @@ struct InputFile {
 InputFile OpenInput(const std::string& path);
 
 // The outputs that a batch has written, each kept with a number that tells which input
-// it was written for, found by identity in constant time. An output takes 16 bytes of
-// one table, made at the start for the outputs that the batch may write and larger
-// only if more come: a batch of 20,000 designs keeps its 40,000 outputs in 850 KiB,
-// where a node and a name each took more than 80 bytes.
+// it was written for, found by identity in constant time. An output takes 12 bytes of
+// a table made at the start for the outputs that the batch may write (larger only if
+// more come): a batch of 20,000 designs keeps its 40,000 outputs in 640 KiB, where a
+// node and a name each took more than 80 bytes.
 class WrittenOutputs {
 public:
-    explicit WrittenOutputs(std::size_t expected = 0);
+    explicit WrittenOutputs(std::size_t expected = 0) : expected_(expected) {}
+    // `writtenFor` is below 2^32 - 1.
     void Add(const FileIdentity& identity, std::uint32_t writtenFor);
     // The number that `identity` was added with, if it was.
     std::optional<std::uint32_t> WrittenFor(const FileIdentity& identity) const;
 
 private:
+    // The file's number in two halves, so that a slot takes 12 bytes, not 16.
     struct Slot {
-        std::uint64_t file = 0;
-        std::uint32_t volume = 0; // 1 + its place among volumes_; 0 in an empty slot
-        std::uint32_t writtenFor = 0;
+        std::uint32_t fileLow = 0;
+        std::uint32_t fileHigh = 0;
+        std::uint32_t entry = 0; // 1 + the input's number; 0 in an empty slot
     };
-    // The slot that holds `file` of `volume`, or the empty one where it would go.
-    std::size_t SlotOf(std::uint64_t file, std::uint32_t volume) const;
-    std::uint32_t VolumeNumber(std::uint64_t volume) const; // 0 for a volume not met
-    void Grow();
+    // The outputs on one volume: nearly always the only one.
+    struct Volume {
+        std::uint64_t volume = 0;
+        std::vector<Slot> slots;
+        std::size_t count = 0;
+    };
+    const Volume* Find(std::uint64_t volume) const;
+    Volume* Find(std::uint64_t volume);
 
-    std::vector<std::uint64_t> volumes_; // the volumes met, nearly always one
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
+    std::size_t expected_;
+    std::vector<Volume> volumes_;
 };
 
 // The files of one conversion that an output must never write over, besides the files

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -127,6 +128,32 @@ int ReadOnlyReason(const std::string& path, const struct stat& info) {
     if (EffectiveUser() == 0) return 0;
     if (info.st_uid == EffectiveUser()) return (info.st_mode & S_IWUSR) != 0 ? 0 : EACCES;
     return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// lstat's look at `path`, and whether the file is one that no write may change, since
+// it is immutable or only takes bytes at its end: opened as fopen's "w" opens, it is
+// refused at the open, and a new file would be refused only at the rename over it,
+// after the whole output was written. Linux's statx tells both in the one call.
+bool LookWithoutFollowing(const std::string& path, struct stat& info, bool& unchangeable) {
+    unchangeable = false;
+#ifdef STATX_ATTR_IMMUTABLE
+    struct statx look;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &look) != 0)
+        return false;
+    // What the judging of an output reads of it.
+    info = {};
+    info.st_mode = look.stx_mode;
+    info.st_uid = look.stx_uid;
+    info.st_gid = look.stx_gid;
+    info.st_dev = makedev(look.stx_dev_major, look.stx_dev_minor);
+    info.st_ino = look.stx_ino;
+    info.st_nlink = look.stx_nlink;
+    info.st_size = static_cast<off_t>(look.stx_size);
+    unchangeable = (look.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+    return true;
+#else
+    return lstat(path.c_str(), &info) == 0;
+#endif
 }
 
 // Whether a new file could not be renamed over the regular file `info` at `path`: in a
@@ -306,7 +333,8 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     StreamCookie cookie = NewStreamCookie();
     OutputFile output;
     struct stat named;
-    if (lstat(path.c_str(), &named) != 0) {
+    bool unchangeable = false;
+    if (!LookWithoutFollowing(path, named, unchangeable)) {
         if (errno == ENOENT) return WriteNewFile(path, 0666, nullptr, inUse, cookie);
         output.error = errno;
         return output;
@@ -339,7 +367,7 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
         return output;
     }
     if (!MayWriteTo(named, inUse, output)) return output;
-    output.error = ReadOnlyReason(path, named);
+    output.error = unchangeable ? EPERM : ReadOnlyReason(path, named);
     if (output.error != 0) return output;
     if (NoRenameOver(path, named)) return WriteInPlace(path, false, inUse, cookie);
     return WriteNewFile(path, named.st_mode & 0777, &named, inUse, cookie);

@@ -75,10 +75,10 @@ TEST(OutputRaces, NameSwappedWhileTheProgramIsAtItIsNeverFollowed) {
         const char* errorLine;
         const char* expectedHeld; // what the held name holds at the end, unless null
     } cases[] = {
-        {"B.MTF becomes a link to B.HMP before it is looked at", false, "B.MTF", "newfstatat",
+        {"B.MTF becomes a link to B.HMP before it is looked at", false, "B.MTF", "statx",
          "A.MTF", [](const fs::path& dir) { LinkTo("B.HMP", dir / "B.MTF"); },
          "Output File Is Input File\n", "Output File Is Input File", nullptr},
-        {"B.MTF becomes a FIFO before it is looked at", false, "B.MTF", "newfstatat", "A.MTF",
+        {"B.MTF becomes a FIFO before it is looked at", false, "B.MTF", "statx", "A.MTF",
          [](const fs::path& dir) { FifoAt(dir / "B.MTF"); }, "Output File Open Fail\n",
          "Output File Open Fail: No such device or address", nullptr},
         {"B.MTF becomes a link to B.HMP before its rename", false, "B.MTF", "rename", ".B.MTF.",

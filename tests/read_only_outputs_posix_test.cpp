@@ -2,7 +2,8 @@
 // file without write permission, and a folder without it, where a new output cannot
 // be made. Each fails to open with the system's reason and keeps every byte; an input
 // reached through its MTF name is still told apart from such a file (its refusal is its
-// own, though the open failed). Root's opens pass over permission bits, so when the
+// own, though the open failed). A file that no write may change (immutable, append
+// only) is refused as a read-only one. Root's opens pass over permission bits, so when the
 // test runs as root every run of the program is made as the user nobody, with the
 // folder and its files given to nobody; otherwise as the test's own user. Built off
 // Windows only. Expected texts are the hand-made ones of outputs_fixture.h with the
@@ -18,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h> // setgroups
+#include <linux/fs.h> // the file attributes
+#include <sys/ioctl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -194,6 +198,70 @@ TEST(ReadOnlyOutputs, InputReachedThroughItsMtfNameIsStillToldApart) {
     EXPECT_EQ(run.console, "<x.MTF>\nOutput File Is Input File\n");
     EXPECT_EQ(run.errors, "vorlis: \"x.MTF\": Output File Is Input File\n");
     EXPECT_EQ(ReadFile(dir.path / "x.MTF"), kFluffDesign);
+}
+
+// Sets or clears the file attribute `flag` (immutable, append only); false where the
+// file system or the rights do not allow it.
+bool SetAttribute(const fs::path& path, int flag, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | flag) : (flags & ~flag);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+// A file that no write may change, also an administrator's (immutable, or taking bytes
+// only at its end), is refused at the open as a read-only one is, with the reason that
+// an open to write it gets, and keeps its bytes; the conversion goes no further than it
+// would for a read-only file.
+TEST(ReadOnlyOutputs, FilesThatNoWriteMayChangeAreRefusedAtTheOpen) {
+    const std::string notPermitted = std::strerror(EPERM);
+    const std::string pathLine = std::string("<") + kHarrierFile + ">\n";
+    const struct {
+        const char* what;
+        const char* output;
+        int flag;
+        std::string console;
+        std::string errors;
+    } cases[] = {
+        {"an immutable MTF file", "HARRIER.MTF", FS_IMMUTABLE_FL, pathLine + "Output File Open Fail\n",
+         "vorlis: \"HARRIER.MTF\": Output File Open Fail: " + notPermitted + "\n"},
+        {"an append-only MTF file", "HARRIER.MTF", FS_APPEND_FL, pathLine + "Output File Open Fail\n",
+         "vorlis: \"HARRIER.MTF\": Output File Open Fail: " + notPermitted + "\n"},
+        {"an immutable TXT file", "HARRIER.TXT", FS_IMMUTABLE_FL,
+         pathLine + HarrierTrace() + "Text File Open Fail\n",
+         HarrierWarning(kHarrierFile) + "vorlis: \"HARRIER.TXT\": Text File Open Fail: " +
+             notPermitted + "\n"},
+        {"an append-only TXT file", "HARRIER.TXT", FS_APPEND_FL,
+         pathLine + HarrierTrace() + "Text File Open Fail\n",
+         HarrierWarning(kHarrierFile) + "vorlis: \"HARRIER.TXT\": Text File Open Fail: " +
+             notPermitted + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFile(dir.path / kHarrierFile, kFluffDesign);
+        WriteFile(dir.path / c.output, kOldText);
+        if (!SetAttribute(dir.path / c.output, c.flag, true))
+            GTEST_SKIP() << "the attribute cannot be set here (it needs root and a file "
+                            "system that keeps it)";
+        const auto run = test_files::RunVorlis({"/t", kHarrierFile}, dir.path);
+        EXPECT_TRUE(SetAttribute(dir.path / c.output, c.flag, false)); // so that it can go
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, c.console);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(ReadFile(dir.path / c.output), kOldText);
+        if (std::string(c.output) == "HARRIER.TXT") {
+            EXPECT_EQ(ReadFile(dir.path / "HARRIER.MTF"), HarrierMtf());
+        } else {
+            EXPECT_FALSE(fs::exists(dir.path / "HARRIER.TXT"));
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir.path))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "a new file was left";
+    }
 }
 
 struct Owner {

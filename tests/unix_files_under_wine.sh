@@ -13,6 +13,10 @@
 #
 # Special files in a folder. A FIFO, a link to a device as an input, and a link to a
 # device as an MTF file are refused before a byte goes through them; the batch goes on.
+#
+# Names that lead round in a loop of links, as the program on Linux meets them: a TXT
+# name is not taken for the input, and fails to open where the echo would begin, the
+# MTF file written; an MTF name fails to open. Both links stay as they were.
 set -u
 exe=$1
 design=$2
@@ -71,5 +75,18 @@ expected=$(printf '<F.HMP>\r\nInput File Open Fail\r\n<L.HMP>\r\nInput File Open
 [ -s Z.MTF ] || fail "special files: Z.HMP was not converted"
 [ -p F.HMP ] && [ -L L.HMP ] && [ -L A.MTF ] || fail "special files: one of them was replaced"
 
-[ "$failures" -eq 0 ] && echo "failed writes reported, special files refused"
+mkdir ../loops
+cd ../loops || exit 1
+cp "$design" X.HMP
+cp "$design" Y.HMP
+ln -s X.TXT X.TXT
+ln -s Y.MTF Y.MTF
+output=$("$@" "$exe" /t X.HMP Y.HMP | grep -a -e '^<' -e 'Fail')
+expected=$(printf '<X.HMP>\r\nText File Open Fail\r\n<Y.HMP>\r\nOutput File Open Fail\r')
+[ "$output" = "$expected" ] || fail "loops of links: $output"
+[ -s X.MTF ] || fail "loops of links: X.HMP's MTF file was not written"
+[ "$(readlink X.TXT)" = X.TXT ] && [ "$(readlink Y.MTF)" = Y.MTF ] ||
+    fail "loops of links: a link was replaced"
+
+[ "$failures" -eq 0 ] && echo "failed writes reported, special files and loops refused"
 exit "$failures"
