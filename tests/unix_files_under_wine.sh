@@ -8,8 +8,8 @@
 # disk does, while the console, a pipe, is not limited. Each case converts DESIGN with
 # /t: a short fluff text, which fails only at the last flush, and a long one, which
 # fails while it is written. Both failures must be reported after the echo, the MTF
-# one last, and the batch must end with status 0. Without the limit the same run
-# reports nothing.
+# one last, and on standard error with a reason of their own; the batch must end with
+# status 0. Without the limit the same run reports nothing.
 #
 # Special files in a folder. A FIFO, a link to a device as an input, and a link to a
 # device as an MTF file are refused before a byte goes through them; the batch goes on.
@@ -43,13 +43,27 @@ fail() {
 expected_end=$(printf 'Text File Write Fail\r\nOutput File Write Fail\r\nstatus 0')
 for name in SHORT LONG; do
     rm -f "$name.MTF" "$name.TXT"
-    output=$( (trap '' XFSZ; ulimit -f 0; exec "$@" "$exe" /t "$name.HMP"); echo "status $?")
+    # Standard error goes through a pipe to a file written outside the limit.
+    output=$( {
+        (
+            trap '' XFSZ
+            ulimit -f 0
+            "$@" "$exe" /t "$name.HMP" 2>&1 1>&3 3>&-
+            echo "status $?" >&3
+        ) | cat >"$work/errors"
+    } 3>&1)
     case $output in
     *"$expected_end") ;;
     *) fail "$name: the output does not end in both failures and status 0: $(printf '%s' "$output" | tail -c 200)" ;;
     esac
     count=$(printf '%s' "$output" | grep -c 'Fail')
     [ "$count" -eq 2 ] || fail "$name: $count lines report a failure, not 2"
+    # Standard error names each file with the reason of its own failed write, never one
+    # left over from an earlier call (such as the create's "already exists").
+    for line in "\"$name.TXT\": Text File Write Fail: " "\"$name.MTF\": Output File Write Fail: "; do
+        grep -a -q -F "vorlis: $line" "$work/errors" || fail "$name: no line $line: $(cat "$work/errors")"
+    done
+    ! grep -a -q -i 'already exists' "$work/errors" || fail "$name: a stale reason: $(cat "$work/errors")"
     # An output that could not be written whole never takes its name: none was there.
     [ ! -e "$name.MTF" ] || fail "$name: an MTF file that was not written whole is there"
     [ ! -e "$name.TXT" ] || fail "$name: a TXT file that was not written whole is there"
