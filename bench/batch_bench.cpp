@@ -298,24 +298,22 @@ int main(int argc, char** argv) {
                     RunProgram(batch.args[form], batch.directory, "/dev/null"));
     }
     PrintLoad();
-    std::printf("\n%6s %9s %9s %9s %9s %6s %6s %6s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n",
-                "files", "quoted", "expanded", "floor", "rfloor", "q/fl", "q/rfl", "ex/q",
-                "q us/f", "ex us/f", "q cpu", "ex cpu", "fl cpu", "rfl cpu", "q KiB", "ex KiB",
-                "fl KiB");
+    std::printf("\n%6s %9s %9s %9s %9s %6s %6s %6s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "files",
+                "quoted", "expanded", "floor", "rfloor", "q/fl", "q/rfl", "ex/q", "q us/f",
+                "ex us/f", "q cpu", "ex cpu", "fl cpu", "rfl cpu", "q KiB", "ex KiB", "fl KiB");
     std::vector<Result> results;
     for (const Batch& batch : batches) {
         const Result r = Summarize(batch);
-        std::printf("%6d %9.1f %9.1f %9.1f %9.1f %6.2f %6.2f %6.2f %8.1f %8.1f %8.1f %8.1f "
-                    "%8.1f %8.1f %8ld %8ld %8ld\n",
-                    r.files, 1e3 * r.seconds[kQuoted], 1e3 * r.seconds[kExpanded],
-                    1e3 * r.seconds[kFloor], 1e3 * r.seconds[kReplacingFloor],
-                    r.seconds[kQuoted] / r.seconds[kFloor],
-                    r.seconds[kQuoted] / r.seconds[kReplacingFloor],
-                    r.seconds[kExpanded] / r.seconds[kQuoted], 1e6 * PerFile(r, kQuoted),
-                    1e6 * PerFile(r, kExpanded), 1e3 * r.cpuSeconds[kQuoted],
-                    1e3 * r.cpuSeconds[kExpanded], 1e3 * r.cpuSeconds[kFloor],
-                    1e3 * r.cpuSeconds[kReplacingFloor], r.peakKiB[kQuoted], r.peakKiB[kExpanded],
-                    r.peakKiB[kFloor]);
+        std::printf(
+            "%6d %9.1f %9.1f %9.1f %9.1f %6.2f %6.2f %6.2f %8.1f %8.1f %8.1f %8.1f "
+            "%8.1f %8.1f %8ld %8ld %8ld\n",
+            r.files, 1e3 * r.seconds[kQuoted], 1e3 * r.seconds[kExpanded], 1e3 * r.seconds[kFloor],
+            1e3 * r.seconds[kReplacingFloor], r.seconds[kQuoted] / r.seconds[kFloor],
+            r.seconds[kQuoted] / r.seconds[kReplacingFloor],
+            r.seconds[kExpanded] / r.seconds[kQuoted], 1e6 * PerFile(r, kQuoted),
+            1e6 * PerFile(r, kExpanded), 1e3 * r.cpuSeconds[kQuoted], 1e3 * r.cpuSeconds[kExpanded],
+            1e3 * r.cpuSeconds[kFloor], 1e3 * r.cpuSeconds[kReplacingFloor], r.peakKiB[kQuoted],
+            r.peakKiB[kExpanded], r.peakKiB[kFloor]);
         results.push_back(r);
     }
     std::printf("\n(quoted, expanded, floor, rfloor (the replacing floor): median wall time in "

@@ -109,16 +109,16 @@ void WrittenOutputs::Add(const FileIdentity& identity, std::uint32_t writtenFor)
         volume->slots.resize(SlotsFor(volumes_.size() == 1 ? expected_ : 0));
     }
     if (4 * (volume->count + 1) > 3 * volume->slots.size()) {
-        std::vector<Slot> old(SlotsFor(2 * volume->slots.size()));
-        old.swap(volume->slots);
+        const std::vector<Slot> old = std::exchange(volume->slots, {});
+        volume->slots.resize(2 * old.size());
         for (const Slot& slot : old)
             if (slot.entry != 0)
                 SlotOf(volume->slots, slot.fileLow | std::uint64_t{slot.fileHigh} << 32) = slot;
     }
     Slot& slot = SlotOf(volume->slots, identity.file);
     if (slot.entry != 0) return; // kept already: the first input keeps it
-    slot = {static_cast<std::uint32_t>(identity.file), static_cast<std::uint32_t>(identity.file >> 32),
-            writtenFor + 1};
+    slot = {static_cast<std::uint32_t>(identity.file),
+            static_cast<std::uint32_t>(identity.file >> 32), writtenFor + 1};
     ++volume->count;
 }
 

@@ -20,10 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h> // setgroups
+#include <grp.h>      // setgroups
 #include <linux/fs.h> // the file attributes
-#include <sys/ioctl.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "tests/support/child_run.h"
@@ -68,8 +68,7 @@ void GiveToUser(const fs::path& dir, const RunningUser& user) {
 
 // Takes the write permission from everyone.
 void MakeReadOnly(const fs::path& path) {
-    fs::permissions(path,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
 
@@ -130,7 +129,8 @@ TEST(ReadOnlyOutputs, FailToOpenWithTheSystemsReasonAndKeepTheirBytes) {
     // Standard error names the output that could not be opened, after the warning of the
     // design's unnamed codes where the design was read.
     const auto told = [](const std::string& name) { return "vorlis: \"" + name + "\": "; };
-    const std::string mtfDenied = told("HARRIER.MTF") + "Output File Open Fail: " + std::strerror(EACCES) + "\n";
+    const std::string mtfDenied =
+        told("HARRIER.MTF") + "Output File Open Fail: " + std::strerror(EACCES) + "\n";
     const struct {
         const char* what;
         bool fluff;
@@ -146,7 +146,8 @@ TEST(ReadOnlyOutputs, FailToOpenWithTheSystemsReasonAndKeepTheirBytes) {
          pathLine + "Output File Open Fail\n", mtfDenied, false},
         {"an old TXT file", true, "HARRIER.TXT", false,
          pathLine + HarrierTrace() + "Text File Open Fail\n",
-         HarrierWarning(kHarrierFile) + told("HARRIER.TXT") + "Text File Open Fail: " + denied + "\n",
+         HarrierWarning(kHarrierFile) + told("HARRIER.TXT") + "Text File Open Fail: " + denied +
+             "\n",
          true},
         {"a folder without write permission", true, "", true, pathLine + "Output File Open Fail\n",
          mtfDenied, false},
@@ -163,7 +164,8 @@ TEST(ReadOnlyOutputs, FailToOpenWithTheSystemsReasonAndKeepTheirBytes) {
         if (c.fluff) args.push_back("/t");
         args.push_back(kHarrierFile);
         const child_run::ChildRun run = RunAs(user, args, dir.path);
-        if (c.folderReadOnly) fs::permissions(dir.path, fs::perms::owner_write, fs::perm_options::add);
+        if (c.folderReadOnly)
+            fs::permissions(dir.path, fs::perms::owner_write, fs::perm_options::add);
 
         child_run::ExpectEndedWell(run);
         EXPECT_EQ(run.console, c.console);
@@ -227,18 +229,20 @@ TEST(ReadOnlyOutputs, FilesThatNoWriteMayChangeAreRefusedAtTheOpen) {
         std::string console;
         std::string errors;
     } cases[] = {
-        {"an immutable MTF file", "HARRIER.MTF", FS_IMMUTABLE_FL, pathLine + "Output File Open Fail\n",
+        {"an immutable MTF file", "HARRIER.MTF", FS_IMMUTABLE_FL,
+         pathLine + "Output File Open Fail\n",
          "vorlis: \"HARRIER.MTF\": Output File Open Fail: " + notPermitted + "\n"},
-        {"an append-only MTF file", "HARRIER.MTF", FS_APPEND_FL, pathLine + "Output File Open Fail\n",
+        {"an append-only MTF file", "HARRIER.MTF", FS_APPEND_FL,
+         pathLine + "Output File Open Fail\n",
          "vorlis: \"HARRIER.MTF\": Output File Open Fail: " + notPermitted + "\n"},
         {"an immutable TXT file", "HARRIER.TXT", FS_IMMUTABLE_FL,
          pathLine + HarrierTrace() + "Text File Open Fail\n",
-         HarrierWarning(kHarrierFile) + "vorlis: \"HARRIER.TXT\": Text File Open Fail: " +
-             notPermitted + "\n"},
+         HarrierWarning(kHarrierFile) +
+             "vorlis: \"HARRIER.TXT\": Text File Open Fail: " + notPermitted + "\n"},
         {"an append-only TXT file", "HARRIER.TXT", FS_APPEND_FL,
          pathLine + HarrierTrace() + "Text File Open Fail\n",
-         HarrierWarning(kHarrierFile) + "vorlis: \"HARRIER.TXT\": Text File Open Fail: " +
-             notPermitted + "\n"},
+         HarrierWarning(kHarrierFile) +
+             "vorlis: \"HARRIER.TXT\": Text File Open Fail: " + notPermitted + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

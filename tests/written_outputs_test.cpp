@@ -32,8 +32,8 @@ TEST(WrittenOutputs, EveryOutputAddedIsFoundWithItsInputsNumber) {
         EXPECT_EQ(written.WrittenFor({1, 0xFFFF'FFFF'FFFF'FFFFu}),
                   std::optional<std::uint32_t>(9001));
 
-        const FileIdentity notWritten[] = {
-            {7, 999}, {7, 3000}, {8, 1000}, {0, 1000}, {1, 0}, {0, 0xFFFF'FFFF'FFFF'FFFFu}};
+        const FileIdentity notWritten[] = {{7, 999},  {7, 3000}, {8, 1000},
+                                           {0, 1000}, {1, 0},    {0, 0xFFFF'FFFF'FFFF'FFFFu}};
         for (const FileIdentity& identity : notWritten)
             EXPECT_FALSE(written.WrittenFor(identity).has_value())
                 << identity.volume << " " << identity.file;
