@@ -217,6 +217,22 @@ OutputFile WriteInPlace(const std::string& path, bool follow, const FilesInUse& 
     return output;
 }
 
+// What an output gets for a file at its name (`throughLink`: behind a link there) that
+// is never replaced: a FIFO or a character device (or a socket at the name itself,
+// whose open fails) is written into as it is, a block device is refused, and a folder
+// fails as its open would. False, with `output` untouched, for any other file.
+bool OpensAsItIs(const std::string& path, const struct stat& info, bool throughLink,
+                 const FilesInUse& inUse, StreamCookie& cookie, OutputFile& output) {
+    const mode_t type = info.st_mode;
+    if (S_ISFIFO(type) || S_ISCHR(type) || (!throughLink && S_ISSOCK(type)))
+        output = WriteInPlace(path, throughLink, inUse, cookie);
+    else if (S_ISDIR(type))
+        output.error = EISDIR;
+    else if (!S_ISBLK(type))
+        return false;
+    return true;
+}
+
 // What tells this process's new files from every other's: its number, asked once,
 // and a count of them.
 unsigned long long NextNewFileTag() {
@@ -348,24 +364,11 @@ OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
             output.error = errno;
             return output;
         }
-        if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode))
-            return WriteInPlace(path, true, inUse, cookie);
-        if (S_ISBLK(target.st_mode)) return output;
-        if (S_ISDIR(target.st_mode)) {
-            output.error = EISDIR;
-            return output;
-        }
+        if (OpensAsItIs(path, target, true, inUse, cookie, output)) return output;
         if (!MayWriteTo(target, inUse, output)) return output;
-        output = WriteNewFile(path, 0666, nullptr, inUse, cookie);
-        return output;
+        return WriteNewFile(path, 0666, nullptr, inUse, cookie);
     }
-    if (S_ISFIFO(named.st_mode) || S_ISCHR(named.st_mode) || S_ISSOCK(named.st_mode))
-        return WriteInPlace(path, false, inUse, cookie);
-    if (S_ISBLK(named.st_mode)) return output;
-    if (S_ISDIR(named.st_mode)) {
-        output.error = EISDIR;
-        return output;
-    }
+    if (OpensAsItIs(path, named, false, inUse, cookie, output)) return output;
     if (!MayWriteTo(named, inUse, output)) return output;
     output.error = unchangeable ? EPERM : ReadOnlyReason(path, named);
     if (output.error != 0) return output;

@@ -8,11 +8,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <string>
 #include <fcntl.h>
 #include <io.h>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <windows.h>
 
@@ -86,7 +86,8 @@ bool MayWriteTo(const BY_HANDLE_FILE_INFORMATION& information, const FilesInUse&
                 OutputFile& output) {
     if (!MayWriteOver(IdentityFrom(information), inUse, output)) return false;
     if ((information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+                                         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) !=
+        0) {
         output.error = ERROR_ACCESS_DENIED;
         return false;
     }
@@ -96,15 +97,20 @@ bool MayWriteTo(const BY_HANDLE_FILE_INFORMATION& information, const FilesInUse&
 // What a name tells of the file it leads to.
 enum class PathIdentity { Known, NoFile, Unknown };
 
-// Asks for no access at all, so that a file that another program holds open, or a
-// directory, still answers; nothing of it is read or changed. A name that can open
-// nothing (a device, bytes that are no name) leads to no file of the directory.
+// A handle for a look at what `wide` names, which asks for no access at all, so that a
+// file that another program holds open, or a directory, still answers; nothing of it
+// is read or changed.
+HANDLE LookAt(const std::wstring& wide) {
+    return CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// A name that can open nothing (a device, bytes that are no name) leads to no file of
+// the directory.
 PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
     std::wstring wide;
     if (!OpenablePath(path, wide)) return PathIdentity::NoFile;
-    const HANDLE handle =
-        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = LookAt(wide);
     if (handle == INVALID_HANDLE_VALUE) {
         // A link that leads round in a loop leads to no file either.
         const DWORD error = GetLastError();
@@ -127,7 +133,8 @@ PathIdentity IdentityOfPath(const std::string& path, FileIdentity& identity) {
 std::optional<FileIdentity> ConsoleFileOf(DWORD which, bool& unknown) {
     const HANDLE handle = GetStdHandle(which);
     FileIdentity identity;
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK)
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        GetFileType(handle) != FILE_TYPE_DISK)
         return std::nullopt;
     if (!IdentityOf(handle, identity)) {
         unknown = true;
@@ -279,19 +286,15 @@ OutputFile LookAtOutput(const InputFile& input, const std::string& path) {
     return output;
 }
 
-// One look at the name, through a handle that asks for no access (so that a file that
-// another program holds open still answers, and nothing of it changes), decides: a new
-// name or a disk file that may be written gets a new file, which replaces whatever the
-// name holds once it is complete; anything else is refused as it stands. The handle
-// tells what the file is and its own name, so that a name that reaches a file by its
-// short name is told (platform/windows_names.h).
+// One look at the name (LookAt) decides: a new name or a disk file that may be written
+// gets a new file, which replaces whatever the name holds once it is complete; anything
+// else is refused as it stands. The handle tells what the file is and its own name, so
+// that a name that reaches a file by its short name is told (platform/windows_names.h).
 OutputFile OpenOutput(const std::string& path, const FilesInUse& inUse) {
     OutputFile output;
     std::wstring wide;
     if (!OpenablePath(path, wide)) return output;
-    const HANDLE look =
-        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE look = LookAt(wide);
     if (look == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return WriteNewFile(path, false, inUse);
