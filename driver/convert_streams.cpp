@@ -79,13 +79,15 @@ void ConvertOpened(const OpenedConversion& files) {
     int writeError = 0;
     const bool written = CloseAndCheck(files.mtf, writeError);
     ConsoleSink& console = files.console;
-    if (readFailed && !in.failed && shrank)
+    if (shrank && !in.failed)
         PutFailureLine(console, InputReadFail, 0, console.shownPath,
                        "the file shrank while it was read");
     else if (readFailed)
         PutFailureLine(console, InputReadFail, in.error, console.shownPath);
-    if (!written) PutFailureLine(console, OutputWriteFail, writeError, console.shownMtf);
-    if (written) Remember(files, files.inUse.mtf);
+    if (written)
+        Remember(files, files.inUse.mtf);
+    else
+        PutFailureLine(console, OutputWriteFail, writeError, console.shownMtf);
     if (files.options.summaries != nullptr) WriteSummaryJson(files.options.summaries, *design);
 }
 
